@@ -83,6 +83,38 @@ private slots:
         QCOMPARE(form.Pane()->Text().trimmed(), QString("Sample Size Calculations - Correlations"));
     }
 
+    // Enlarging scales the report in view, the reports of the other pages
+    // and the next run by the same ratio, and shrinking takes them back.
+    void sampleSizeEnlargeScalesEveryPage() {
+        Session session;
+        RecordingMessages rec;
+        session.messages = &rec;
+        TSampleSizeForm form(session);
+        form.resize(400, 300);
+        auto* calc = form.findChild<QPushButton*>("Calc_Button");
+        calc->click();
+        form.SetPage(SampleSizePage::Anova);
+        calc->click();
+        auto bodySize = [&] {
+            const ReportDocument doc = form.Pane()->ToDocument();
+            return doc.Lines().back().runs.front().font.size;
+        };
+        QCOMPARE(bodySize(), 8);
+        form.FormResize(QRect(0, 0, 800, 600));
+        QCOMPARE(form.FormScale(), 2.0);
+        QCOMPARE(bodySize(), 16);
+        form.SetPage(SampleSizePage::Means);
+        QCOMPARE(bodySize(), 16);
+        form.SetPage(SampleSizePage::Variances);
+        calc->click();
+        QCOMPARE(bodySize(), 16);
+        form.FormResize(QRect(0, 0, 800, 600));
+        QCOMPARE(form.FormScale(), 1.0);
+        QCOMPARE(bodySize(), 8);
+        form.SetPage(SampleSizePage::Anova);
+        QCOMPARE(bodySize(), 8);
+    }
+
     void powerCurveRecomputesOnDecimals() {
         Session session;
         TPowerForm form(session);

@@ -117,18 +117,21 @@ private:
     void AppendProbability(std::string& line, LD p) const {
         static constexpr long long Powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
                                                1000000000};
-        const LD scaled = p * Powers[d_];
+        // In double: below 1.5e9 its error stays far inside the tie band
+        // that goes to FormatNumber, and it is several times faster than
+        // long double on rows that number hundreds of thousands.
+        const double scaled = static_cast<double>(p) * static_cast<double>(Powers[d_]);
         if (!(p >= 0 && p < 1.5L)) {
             line += FormatNumberPadLeft(cs_, 12, d_, p);
             return;
         }
         long long units = static_cast<long long>(scaled);
-        const LD frac = scaled - static_cast<LD>(units);
-        if (std::fabs(frac - 0.5L) < 1e-6L) {
+        const double frac = scaled - static_cast<double>(units);
+        if (std::fabs(frac - 0.5) < 1e-6) {
             line += FormatNumberPadLeft(cs_, 12, d_, p);
             return;
         }
-        if (frac > 0.5L) ++units;
+        if (frac > 0.5) ++units;
         // Digits from the right: d decimals, the point, then the whole part
         // (0 or 1), padded with blanks to 12 columns.
         char buf[12];
@@ -212,6 +215,13 @@ private:
     LD value_ = 0;
 };
 
+// Room for the rows from `first` to as far past the mode, so that a table of
+// hundreds of thousands of lines is not copied as its line list grows.
+void ReserveRows(ReportDocument& pane, long long first, long long mode) {
+    const long long rows = std::min<long long>(2 * std::max<long long>(mode - first, 0) + 64, 4'000'000);
+    pane.ReserveLines(pane.Paragraphs().size() + static_cast<size_t>(rows));
+}
+
 void WriteHeading(OutputWriter& out, const char* title, int headingSize, int bodySize) {
     out.ClearPane();
     out.UnderlinedHeadingFont(headingSize);
@@ -271,6 +281,7 @@ DistTableResult BinomialTable(CommonState& cs, const BinomialRequest& rq, Report
 
     const LD p3 = P(3);
     const long long first = FirstAboveNegligible(0, t, P);
+    ReserveRows(pane, first, t);
     const LD odds = pi / (1 - pi);
     NextProbability next(P, [&](long long x) { return static_cast<LD>(n - x) / static_cast<LD>(x + 1) * odds; });
     LD C = 0;
@@ -332,6 +343,7 @@ DistTableResult PoissonTable(CommonState& cs, const PoissonRequest& rq, ReportDo
 
     const LD p3 = P(3);
     const long long first = FirstAboveNegligible(0, mode, P);
+    ReserveRows(pane, first, mode);
     NextProbability next(P, [&](long long x) { return lambda / static_cast<LD>(x + 1); });
     LD C = 0;
     for (long long x = 0;; ++x) {

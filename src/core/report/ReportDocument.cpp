@@ -1,6 +1,7 @@
 #include "report/ReportDocument.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace amx {
 
@@ -16,6 +17,15 @@ void ReportDocument::Clear() {
 }
 
 void ReportDocument::AppendText(const std::string& text, const TextFont& font) {
+    // Most writes are one line without breaks: appended without the copies
+    // the splitting below makes (tables of hundreds of thousands of rows).
+    if (text.find('\n') == std::string::npos && text.find('\r') == std::string::npos) {
+        if (text.empty()) return;
+        auto& runs = current_.runs;
+        if (!runs.empty() && runs.back().font == font) runs.back().text += text;
+        else runs.push_back({text, font});
+        return;
+    }
     std::size_t start = 0;
     while (true) {
         std::size_t nl = text.find('\n', start);
@@ -66,15 +76,23 @@ void ReportDocument::RecolourLastLine(TextColor color) {
     p.runs = std::move(merged);
 }
 
-void ReportDocument::ScaleFonts(int delta) {
-    auto scale = [delta](TextFont& f) { f.size = std::max(1, f.size + delta); };
-    auto scaleParagraph = [&](Paragraph& p) {
-        for (auto& r : p.runs) scale(r.font);
-        scale(p.endFont);
+template <class Change>
+void ReportDocument::ChangeEveryFont(Change change) {
+    auto changeParagraph = [&](Paragraph& p) {
+        for (auto& r : p.runs) change(r.font);
+        change(p.endFont);
     };
-    for (auto& p : paragraphs_) scaleParagraph(p);
-    scaleParagraph(current_);
-    scale(defaultFont);
+    for (auto& p : paragraphs_) changeParagraph(p);
+    changeParagraph(current_);
+    change(defaultFont);
+}
+
+void ReportDocument::ScaleFonts(int delta) {
+    ChangeEveryFont([delta](TextFont& f) { f.size = std::max(1, f.size + delta); });
+}
+
+void ReportDocument::ScaleFontsBy(double ratio) {
+    ChangeEveryFont([ratio](TextFont& f) { f.size = std::max(1, static_cast<int>(std::lround(f.size * ratio))); });
 }
 
 std::vector<Paragraph> ReportDocument::Lines() const {

@@ -3,6 +3,7 @@
 // marks that separate successive runs of an analysis. A page mark is its own
 // kind of paragraph, so a report line that happens to read "-Page-" is kept
 // as text by every writer.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ public:
     void AppendText(const std::string& text, const TextFont& font);
     // Ends the current line.
     void EndLine(const TextFont& font);
+    // Room for `lines` finished lines, for a writer that knows it writes many.
+    void ReserveLines(std::size_t lines) { paragraphs_.reserve(lines); }
     // A page mark on a line of its own; an unfinished line is ended first.
     void AppendPageMark(const TextFont& font);
     // Recolours the last finished line and makes it regular.
@@ -68,12 +71,18 @@ public:
     // Every size in the document (and the default) changes by delta points,
     // never below 1.
     void ScaleFonts(int delta);
+    // Every size multiplied by `ratio` (rounded, never below 1): the enlarge
+    // command of a window scales its report text with the window.
+    void ScaleFontsBy(double ratio);
 
     // The lines as a reader sees them: every finished line, then the current
     // one when it has text. Page marks read as "-Page-".
     std::vector<Paragraph> Lines() const;
 
 private:
+    template <class Change>
+    void ChangeEveryFont(Change change);
+
     std::vector<Paragraph> paragraphs_;
     Paragraph current_;
 };

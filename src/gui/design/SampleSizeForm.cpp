@@ -252,6 +252,12 @@ SampleSizeRequest TSampleSizeForm::Request() const {
     return rq;
 }
 
+void TSampleSizeForm::ScaleReportText(double ratio) {
+    TProcedureForm::ScaleReportText(ratio);
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (static_cast<int>(i) != current_) pages_[i].report.ScaleFontsBy(ratio);
+}
+
 void TSampleSizeForm::Calc_ButtonClick() {
     ReportDocument doc;
     doc.defaultFont = Pane()->defaultFont;

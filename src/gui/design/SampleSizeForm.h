@@ -59,6 +59,9 @@ private:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // All six pages' reports grow and shrink with the window, not only the
+    // one in view.
+    void ScaleReportText(double ratio) override;
 };
 
 }  // namespace amx::gui

@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -278,8 +279,22 @@ bool TProcedureForm::DecreaseFont() {
 }
 
 void TProcedureForm::FormResize(QRect workArea) {
-    if (EnlargeWindow(this, scale_, workArea) == 0) return;
+    const double ratio = EnlargeWindow(this, scale_, workArea);
+    if (ratio == 0) return;
+    ScaleReportText(ratio);
     UpdateResizeButton();
+}
+
+void TProcedureForm::ScaleReportText(double ratio) {
+    auto scaled = [ratio](int size) { return std::max(1, static_cast<int>(std::lround(size * ratio))); };
+    fontSizes_.heading = std::min(ReportFontSizes::MaxHeading, scaled(fontSizes_.heading));
+    fontSizes_.body = std::max(ReportFontSizes::MinBody, scaled(fontSizes_.body));
+    // Every pane of the window, the pages' panes included.
+    for (ReportPane* pane : findChildren<ReportPane*>()) {
+        ReportDocument doc = pane->ToDocument();
+        doc.ScaleFontsBy(ratio);
+        pane->ShowDocument(doc);
+    }
 }
 
 void TProcedureForm::UpdateResizeButton() {

@@ -124,6 +124,10 @@ protected:
     virtual void VariablesVersionChanged() {}
     virtual void DataVersionChanged() {}
     void CheckWorksheetVersions();
+    // The enlarge command scales the report text with the window by
+    // `ratio`: every report pane and the sizes of later runs. A window that
+    // keeps reports outside its panes scales those as well.
+    virtual void ScaleReportText(double ratio);
 
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

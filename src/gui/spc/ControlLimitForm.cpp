@@ -97,26 +97,6 @@ QLineEdit* NumberEdit(QWidget* parent, const QString& name, const QString& text,
     return edit;
 }
 
-// The document with every font size multiplied by `ratio` (rounded, never
-// below 1 point).
-ReportDocument ScaledDocument(const ReportDocument& doc, double ratio) {
-    auto scaled = [ratio](TextFont f) {
-        f.size = std::max(1, static_cast<int>(std::lround(f.size * ratio)));
-        return f;
-    };
-    ReportDocument out;
-    out.defaultFont = scaled(doc.defaultFont);
-    for (const Paragraph& p : doc.Lines()) {
-        if (p.kind == ParagraphKind::PageMark) {
-            out.AppendPageMark(scaled(p.endFont));
-            continue;
-        }
-        for (const TextRun& r : p.runs) out.AppendText(r.text, scaled(r.font));
-        out.EndLine(scaled(p.endFont));
-    }
-    return out;
-}
-
 }  // namespace
 
 TControl_Limit_Form::TControl_Limit_Form(Session& session, QWidget* parent)
@@ -388,7 +368,10 @@ void TControl_Limit_Form::FormResize(QRect workArea) {
     if (r == 0) return;
     for (Tab& tab : tabs_) {
         tab.pane->defaultFont.size = std::max(1, static_cast<int>(std::lround(BodyPoints * scale_)));
-        if (!tab.pane->document()->isEmpty()) tab.pane->ShowDocument(ScaledDocument(tab.pane->ToDocument(), r));
+        if (tab.pane->document()->isEmpty()) continue;
+        ReportDocument doc = tab.pane->ToDocument();
+        doc.ScaleFontsBy(r);
+        tab.pane->ShowDocument(doc);
     }
     resizeAction_->setToolTip(scale_ > 1.0 ? "Minimize Form Size" : "Maximize Form Size");
 }
