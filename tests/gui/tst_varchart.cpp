@@ -255,6 +255,14 @@ private slots:
         QVERIFY(got.locationShown && got.dispersionShown);
         QCOMPARE(got.axisTitle, std::string("Point"));
         QCOMPARE(got.selection->column, 1);
+        // Activated again later, the analysis window asks for the chart as
+        // it stands then: a redraw moves the version it sees.
+        QVERIFY(got.currentRequest);
+        Item(w, "ConnectPoints1")->trigger();
+        const VarChartInfoRequest now = got.currentRequest();
+        QCOMPARE(now.chartVersion, w->ChartVersion());
+        QVERIFY(now.chartVersion > got.chartVersion);
+        QVERIFY(now.data == &w->Data());
         VarChartInfoHandoff::OpenHook() = analysisWindow;
 
         // Black and white: flagged points stay apart.

@@ -228,7 +228,7 @@ TForm_CChart_Info::TForm_CChart_Info(Session& session, QWidget* parent) : QMainW
     connect(pane_, &ReportPane::fontStepRequested, this, [this](int d) { StepFonts(d, false); });
     UpdatePageActions();
 
-    resize(780, 600);
+    resize(940, 640);  // wide enough for the whole tool bar
     if (k.geometry) setGeometry(*k.geometry);
 }
 

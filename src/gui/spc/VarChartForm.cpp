@@ -445,18 +445,29 @@ void TVARchart_Form::PointClicked(int series, int slot) {
     Redraw();
 }
 
-void TVARchart_Form::OpenChartInformation() {
-    const auto& hook = VarChartInfoHandoff::OpenHook();
-    if (!hook || !loaded_ || current_ < 0) return;
+VarChartInfoRequest TVARchart_Form::InfoRequest() const {
     VarChartInfoRequest r;
+    r.chartVersion = chartVersion_;
+    if (!loaded_ || current_ < 0 || current_ >= static_cast<int>(selections_.size())) return r;
     r.setup = &setup_;
     r.selection = &selections_[static_cast<std::size_t>(current_)];
     r.data = &data_;
-    r.chartVersion = chartVersion_;
     const VarChartShown shown = VarChartShownOf(setup_.settings, view_.sizing);
     r.locationShown = shown.location;
     r.dispersionShown = shown.dispersion;
     r.axisTitle = ChartXAxis(plot_)->label().toStdString();
+    return r;
+}
+
+void TVARchart_Form::OpenChartInformation() {
+    const auto& hook = VarChartInfoHandoff::OpenHook();
+    if (!hook || !loaded_ || current_ < 0) return;
+    VarChartInfoRequest r = InfoRequest();
+    // Activated again after a redraw, the analysis window asks for the chart
+    // as it stands then (another selection, other options, or none at all
+    // once the list was cleared); the request given now would be stale.
+    QPointer<TVARchart_Form> self(this);
+    r.currentRequest = [self] { return self ? self->InfoRequest() : VarChartInfoRequest{}; };
     hook(this, FormName + " Form", r);
 }
 

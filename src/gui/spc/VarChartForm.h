@@ -11,6 +11,7 @@
 #include "spc/VarChartDrawing.h"
 #include "spc/VarChartEngine.h"
 #include "spc/VarChartSetup.h"
+#include "spc/VarChartInfoHandoff.h"
 
 class QAction;
 class QCustomPlot;
@@ -56,6 +57,9 @@ public:
     QCustomPlot* Plot() const { return plot_; }
     ControlChartPlot* ChartPlot() const { return chart_; }
     void SetSizing(int position);
+    // What "&Chart &Information" hands over for the chart as drawn now
+    // (no table once the selection list has been cleared).
+    VarChartInfoRequest InfoRequest() const;
 
 protected:
     void changeEvent(QEvent* event) override;
