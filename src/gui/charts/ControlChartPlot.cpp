@@ -450,13 +450,14 @@ ControlChartPlot::Hit ControlChartPlot::HitAt(const QPoint& pos) const {
                 best.slot = slot;
             }
         };
-        for (const auto& ps : p.points) {
-            auto it = std::lower_bound(ps.x.begin(), ps.x.end(), cx - dx);
-            for (; it != ps.x.end() && *it <= cx + dx; ++it) {
-                const auto i = static_cast<std::size_t>(it - ps.x.begin());
-                consider(ps.x[i], ps.y[i], ps.title, ps.labelSeries, ps.slot[i]);
+        for (const auto* series : {&p.points, &p.markers})
+            for (const auto& ps : *series) {
+                auto it = std::lower_bound(ps.x.begin(), ps.x.end(), cx - dx);
+                for (; it != ps.x.end() && *it <= cx + dx; ++it) {
+                    const auto i = static_cast<std::size_t>(it - ps.x.begin());
+                    consider(ps.x[i], ps.y[i], ps.title, ps.labelSeries, ps.slot[i]);
+                }
             }
-        }
         if (best.found) continue;  // points before lines
         const long s = std::lround(cx);
         if (s < 1 || s > d_.slotCount || std::fabs(x->coordToPixel(static_cast<double>(s)) - pos.x()) > tol) continue;
