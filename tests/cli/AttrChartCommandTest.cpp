@@ -2,29 +2,18 @@
 // output formats, groups, the setup's messages and the shared test options.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "CliRunner.h"
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out, err;
-};
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using amx::test::ReadWholeFile;
 
 class AttrChartCommand : public ::testing::Test {
 protected:
@@ -39,12 +28,8 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    Outcome Run(const std::string& args) {
-        const std::string command = std::string("'") + AMX_CLI_PATH + "' attrchart " + args + " '" +
-                                    (dir_ / "w.amx").string() + "' >'" + (dir_ / "out").string() + "' 2>'" +
-                                    (dir_ / "err").string() + "'";
-        const int status = std::system(command.c_str());
-        return {WEXITSTATUS(status), ReadAll(dir_ / "out"), ReadAll(dir_ / "err")};
+    amx::test::CliOutcome Run(const std::string& args) {
+        return amx::test::RunCli("attrchart " + args + " '" + (dir_ / "w.amx").string() + "'");
     }
     std::filesystem::path dir_;
 };
@@ -53,7 +38,7 @@ TEST_F(AttrChartCommand, ExactPChartTextAndSummary) {
     auto o = Run("--measures Defects --size-column Size");
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_NE(o.out.find("p Chart: Defects\n"), std::string::npos) << o.out;
-    EXPECT_NE(o.out.find("Point  Label  Set  Count  Size       p  LCL      CL     UCL      SE  Codes  Break"),
+    EXPECT_NE(o.out.find("Point  Label  Set  Count  Size  Statistic  LCL      CL     UCL      SE  Codes  Break"),
               std::string::npos)
         << o.out;
     // The last point has no size; the summary reads the one before it.
@@ -76,7 +61,7 @@ TEST_F(AttrChartCommand, JsonCsvAndGroups) {
 
     o = Run("--measure Defects --groups Lot --size 50 --format csv --selection b");
     ASSERT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.out.substr(0, o.out.find('\n')), "Point,Label,Set,Count,Size,p,LCL,CL,UCL,SE,Codes,Break");
+    EXPECT_EQ(o.out.substr(0, o.out.find('\n')), "Point,Label,Set,Count,Size,Statistic,LCL,CL,UCL,SE,Codes,Break");
     o = Run("--measure Defects --groups Lot --size 50 --format csv");
     EXPECT_EQ(o.code, 2);
 }
@@ -109,7 +94,7 @@ TEST_F(AttrChartCommand, RtfReport) {
     const std::string rtf = (dir_ / "r.rtf").string();
     auto o = Run("--measures Defects --size 50 --type c --rtf '" + rtf + "'");
     ASSERT_EQ(o.code, 0) << o.err;
-    const std::string text = ReadAll(rtf);
+    const std::string text = ReadWholeFile(rtf);
     EXPECT_EQ(text.rfind("{\\rtf", 0), 0u);
     EXPECT_NE(text.find("Exact Poisson Limits"), std::string::npos);
 }
@@ -117,9 +102,9 @@ TEST_F(AttrChartCommand, RtfReport) {
 TEST_F(AttrChartCommand, ChartFilesOnePerSelection) {
     const std::string svg = (dir_ / "c.svg").string();
     auto o = Run("--measure Defects --groups Lot --size 50 --zones --codes --limit-info --svg '" + svg + "'");
-    if (o.err.find("desktop build") != std::string::npos) GTEST_SKIP() << "built without the chart library";
+    if (amx::test::LacksChartLibrary(o)) GTEST_SKIP() << "built without the chart library";
     ASSERT_EQ(o.code, 0) << o.err;
-    const std::string first = ReadAll(svg), second = ReadAll(dir_ / "c.2.svg");
+    const std::string first = ReadWholeFile(svg), second = ReadWholeFile(dir_ / "c.2.svg");
     EXPECT_NE(first.find("<svg"), std::string::npos);
     EXPECT_NE(second.find("<svg"), std::string::npos);
     EXPECT_NE(first, second);

@@ -1,6 +1,7 @@
-// The attributes chart setup window: lists and fields follow the core state,
-// choosing "c" fixes the sizes, "&Action" refuses bad entries without handing
-// anything over and passes the selections on when the entries are sound.
+// The attributes chart setup window: lists and fields follow the core state
+// (in worksheet order), choosing "c" fixes the sizes, "&Action" refuses bad
+// entries without handing anything over and passes the selections on when
+// the entries are sound.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -104,6 +105,22 @@ private slots:
         QCOMPARE(app.rec->beeps, beeps + 1);
         QCOMPARE(handed, 1);
         AttrChartHandoff::ShowHook() = nullptr;
+    }
+
+    void groupingVariablesInWorksheetOrder() {
+        gui::test::TestApp app;
+        Session& s = app.ctx->session;
+        amx::test::LoadSheet(s, {"Defects", "Size", "Lot"}, {{"5", "50", "A"}});
+        TForm_AttrSetup w(s);
+        w.findChild<QTabWidget*>("PageControl")->setCurrentIndex(1);
+        auto* data = w.findChild<QListWidget*>("RefDataVariablesListBox");
+        data->item(2)->setSelected(true);  // Lot first
+        w.findChild<QToolButton*>("RefAddButton")->click();
+        data->clearSelection();
+        data->item(0)->setSelected(true);  // then Defects
+        w.findChild<QToolButton*>("RefAddButton")->click();
+        QCOMPARE(w.State().groupColumns, (std::vector<int>{1, 3}));
+        QCOMPARE(w.findChild<QListWidget*>("RefGroupingListBox")->item(0)->text(), QString("Defects"));
     }
 
     void oneColumnWorksheet() {

@@ -172,7 +172,7 @@ int RunAttrChart(AttrChartOptions& o) {
         LoadAttrChart(s, setup, sel.v, o.breaks, d);
         ResultTable t;
         t.caption = AttrChartTitle(s, setup, sel, "").back();
-        t.header = {"Point", "Label", "Set", "Count", "Size", cs.ChartTypeName, "LCL", "CL", "UCL", "SE", "Codes",
+        t.header = {"Point", "Label", "Set", "Count", "Size", "Statistic", "LCL", "CL", "UCL", "SE", "Codes",
                     "Break"};
         const auto& T = d.table;
         for (int p = 1; p <= d.N; ++p) {

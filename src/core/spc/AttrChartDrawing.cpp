@@ -102,6 +102,25 @@ ControlChartDrawing BuildAttrChartDrawing(Session& s, const AttrChartSetup& setu
             StepPath(band.upper, px, band.pyUpper);
             panel.bands.push_back(std::move(band));
         }
+        // The zone markers the read-out names, wherever CL and SE exist.
+        ChartPointSeries above, below;
+        above.title = "Zone 1a";
+        below.title = "Zone 1b";
+        for (int p = 1; p <= N; ++p) {
+            const double cl = T.at(AttrCol::CL, p), se = T.at(AttrCol::SE, p);
+            if (!Valid(cl) || !Valid(se)) continue;
+            for (auto [series, y] : {std::pair{&above, cl + se}, std::pair{&below, cl - se}}) {
+                series->x.push_back(slotOf(p));
+                series->y.push_back(y);
+                series->slot.push_back(slotOf(p));
+                series->flagged.push_back(0);
+                series->joinPrev.push_back(0);
+            }
+        }
+        if (!above.x.empty()) {
+            panel.markers.push_back(std::move(above));
+            panel.markers.push_back(std::move(below));
+        }
     }
 
     // Limits as steps. A value of exactly 0 is no line (a centerline of 0

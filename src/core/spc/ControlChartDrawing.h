@@ -86,6 +86,9 @@ struct ChartPanel {
     std::vector<ChartStepLine> steps;
     std::vector<ChartLevelLine> levels;
     std::vector<ChartPointSeries> points;
+    // Points that are not drawn but answer the read-out (the zone markers at
+    // CL + SE and CL - SE), in slot order.
+    std::vector<ChartPointSeries> markers;
 };
 
 // A set separator: the black line midway between two slots, and the set's

@@ -129,7 +129,6 @@ protected:
         painter->setClipRect(area);
         painter->setFont(font_);
         const QFontMetrics& fm = metrics_;
-        int labelBottom = area.top();
         // ---- set separators and their labels ----
         auto firstAt = [](const auto& v, double from) {
             return std::lower_bound(v.begin(), v.end(), from, [](const auto& e, double t) { return e.x < t; });
@@ -154,14 +153,14 @@ protected:
                 painter->setPen(Qt::white);
                 painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
                 lastRight = box.right() + 4;
-                labelBottom = std::max(labelBottom, box.bottom());
             }
         }
-        // ---- test codes on the top edge, above their points ----
+        // ---- test codes in their row above the top edge, over their points ----
         if (!d.codes.empty()) {
             painter->setPen(Qt::black);
-            QRect topArea = top->rect();
-            const int y = std::max(topArea.top(), labelBottom) + 1;
+            const QRect topArea = top->rect();
+            const int y = topArea.top() - fm.height() - 1;
+            painter->setClipRect(area.adjusted(0, -(fm.height() + 2), 0, 0));
             int lastRight = std::numeric_limits<int>::min();
             for (auto it = firstAt(d.codes, lo); it != d.codes.end() && it->x <= hi;) {
                 const QString text = Q(it->text);
@@ -286,6 +285,10 @@ void ControlChartPlot::Draw(const ControlChartDrawing& d, const ControlChartStyl
     for (const auto& l : d.title) title << Q(l);
     SetChartTitle(plot_, title);
     ArrangePanels(static_cast<int>(d.panels.size()));
+    // Test codes get a row of their own above the top panel: written inside
+    // it they would cover the highest point, which sits just below its top.
+    const int codeRow = d.codes.empty() ? 0 : QFontMetrics(QFont("Arial", 8)).height() + 3;
+    rects_.front()->setMinimumMargins(QMargins(0, codeRow, 0, 0));
 
     // Thousands of antialiased circles and lines cost far more than they
     // show when the points crowd each other: a dense chart draws them plain.
@@ -450,13 +453,14 @@ ControlChartPlot::Hit ControlChartPlot::HitAt(const QPoint& pos) const {
                 best.slot = slot;
             }
         };
-        for (const auto& ps : p.points) {
-            auto it = std::lower_bound(ps.x.begin(), ps.x.end(), cx - dx);
-            for (; it != ps.x.end() && *it <= cx + dx; ++it) {
-                const auto i = static_cast<std::size_t>(it - ps.x.begin());
-                consider(ps.x[i], ps.y[i], ps.title, ps.labelSeries, ps.slot[i]);
+        for (const auto* series : {&p.points, &p.markers})
+            for (const auto& ps : *series) {
+                auto it = std::lower_bound(ps.x.begin(), ps.x.end(), cx - dx);
+                for (; it != ps.x.end() && *it <= cx + dx; ++it) {
+                    const auto i = static_cast<std::size_t>(it - ps.x.begin());
+                    consider(ps.x[i], ps.y[i], ps.title, ps.labelSeries, ps.slot[i]);
+                }
             }
-        }
         if (best.found) continue;  // points before lines
         const long s = std::lround(cx);
         if (s < 1 || s > d_.slotCount || std::fabs(x->coordToPixel(static_cast<double>(s)) - pos.x()) > tol) continue;

@@ -421,7 +421,8 @@ void TForm_AttrSetup::MoveToList(int tab, bool all) {
     std::vector<int>& target = tab == AttrTab::Reference ? st_.groupColumns : st_.measures;
     for (int m : moving)
         if (std::find(target.begin(), target.end(), m) == target.end()) target.push_back(m);
-    if (tab == AttrTab::Columns) std::sort(target.begin(), target.end());
+    // Every column list shows columns in worksheet order.
+    std::sort(target.begin(), target.end());
     Changed();
     FillList(c.data, AttrDataVariables(st_, tab), at);
 }

@@ -117,7 +117,8 @@ TEST(AttrChart, ExactLimitsAgreeWithR) {
         {AttrType::NP, 5, 50, 12.5, M},
         {AttrType::C, 4, 1, 11.5, M},
         {AttrType::C, 20, 1, 35.5, 7.5},
-        {AttrType::U, 50, 2.5, 72.5 / 2.5, 0},  // lambda 50: LCL checked below
+        // u = 50 / 2.5 = 20 a unit, lambda = 20 * 2.5 = 50: qpois(pnorm(3), 50) + 0.5 = 72.5, qpois(pnorm(-3), 50) - 0.5 = 29.5
+        {AttrType::U, 50, 2.5, 72.5 / 2.5, 29.5 / 2.5},
         // qpois(pnorm(3), 1e12) + 0.5 = 1000003000001.5, qpois(pnorm(-3), 1e12) - 0.5 = 999997000000.5
         {AttrType::C, 1e12, 1, 1000003000001.5, 999997000000.5},
         // qbinom(pnorm(3), 1e12, 0.1) = 100000900001, qbinom(pnorm(-3), 1e12, 0.1) = 99999100001
@@ -130,7 +131,7 @@ TEST(AttrChart, ExactLimitsAgreeWithR) {
         ASSERT_EQ(c.data.N, 3);
         EXPECT_DOUBLE_EQ(At(c, AttrCol::UCL, 3), k.ucl) << k.count;
         if (k.lcl == M) EXPECT_EQ(At(c, AttrCol::LCL, 3), M);
-        else if (k.lcl != 0) EXPECT_DOUBLE_EQ(At(c, AttrCol::LCL, 3), k.lcl) << k.count;
+        else EXPECT_DOUBLE_EQ(At(c, AttrCol::LCL, 3), k.lcl) << k.count;
         EXPECT_EQ(c.data.LimitCalls, 1);  // one (set, n)
     }
 }
@@ -549,6 +550,13 @@ TEST(AttrChartDrawing, ZonesLimitsCodesAndLabels) {
     EXPECT_EQ(upperMiddle.ink, ChartInk::ZoneMiddle);
     EXPECT_DOUBLE_EQ(upperMiddle.upper[1], cl + 2 * se);
     EXPECT_DOUBLE_EQ(d.panels[0].bands[3].upper[1], cl + 3 * se);  // the outer band ends at the UCL
+    // The read-out's zone markers stand at CL + SE and CL - SE of every point.
+    ASSERT_EQ(d.panels[0].markers.size(), 2u);
+    EXPECT_EQ(d.panels[0].markers[0].title, "Zone 1a");
+    EXPECT_EQ(d.panels[0].markers[1].title, "Zone 1b");
+    ASSERT_EQ(d.panels[0].markers[1].y.size(), 5u);
+    EXPECT_DOUBLE_EQ(d.panels[0].markers[0].y[4], cl + se);
+    EXPECT_DOUBLE_EQ(d.panels[0].markers[1].y[4], cl - se);
     ASSERT_EQ(d.codes.size(), 1u);
     EXPECT_EQ(d.codes[0].x, 5);
     EXPECT_EQ(d.codes[0].text, "O");
@@ -579,6 +587,7 @@ TEST(AttrChartDrawing, ZonesLimitsCodesAndLabels) {
     view.blackAndWhite = false;
     d = BuildAttrChartDrawing(s, c.setup, {1, "Count"}, c.data, view, {});
     EXPECT_TRUE(d.panels[0].bands.empty());
+    EXPECT_TRUE(d.panels[0].markers.empty());
     // Limit information: the LCL line on top of the footnote.
     view.limitInfo = true;
     c = Draw(s, State(2, AttrType::C, AttrMethod::Exact, "1"));
