@@ -90,6 +90,15 @@ TEST(ResultFormats, CsvIsOneTable) {
     const CliRun info = Cli("info --format csv " + file);
     EXPECT_EQ(info.out.substr(0, info.out.find('\n')), "Column,Name,Kind,Rows,Present,Levels,Title,USL,Target,LSL");
     std::remove(file.c_str());
+
+    // A report with several tables names the one with --page.
+    const std::string anova = "anova '" + std::string(AMX_TEST_DATA_DIR) + "/plantgrowth.amx' --measure weight "
+                              "--groups group --dispersion --format csv";
+    EXPECT_EQ(Cli(anova).code, 2);
+    EXPECT_EQ(Cli(anova + " --page nope").code, 2);
+    EXPECT_EQ(Cli(anova + " --page dispersion").out,
+              "Test,df1,df2,Statistic,p\nADM(n-1),2,24,1.181,0.324\nLevene,2,27,1.237,0.306\n"
+              "Bartlett-Box F,2,1640,1.440,0.237\n");
 }
 
 TEST(ResultFormats, InfoAndLimitsJson) {
