@@ -73,18 +73,30 @@ int Parse(std::vector<std::string> args) {
     return code;
 }
 
-TEST(CommandDeclarations, UnknownOptionsAndMissingValuesExitWithUsage) {
-    amx::cli::CommandLine line;
-    for (const CLI::App* command : line.App().get_subcommands({})) {
-        const std::string& name = command->get_name();
-        EXPECT_EQ(Parse({name, "--no-such-option"}), 2) << name;
-        // Every option that takes a value, given last without one.
-        for (const CLI::Option* option : command->get_options()) {
-            if (!option->get_lnames().empty() && option->get_items_expected_min() > 0) {
-                EXPECT_EQ(Parse({name, "--" + option->get_lnames().front()}), 2) << name << " " << option->get_name();
-            }
+// `path` names the (sub)command `app`, e.g. {"dist", "binomial"}.
+void ExpectUsageErrors(const CLI::App* app, const std::vector<std::string>& path) {
+    auto with = [&](const std::string& last) {
+        std::vector<std::string> args = path;
+        args.push_back(last);
+        return args;
+    };
+    EXPECT_EQ(Parse(with("--no-such-option")), 2) << path.back();
+    // Every option that takes a value, given last without one.
+    for (const CLI::Option* option : app->get_options()) {
+        if (!option->get_lnames().empty() && option->get_items_expected_min() > 0) {
+            EXPECT_EQ(Parse(with("--" + option->get_lnames().front())), 2) << path.back() << " " << option->get_name();
         }
     }
+    for (const CLI::App* sub : app->get_subcommands({})) {
+        std::vector<std::string> deeper = path;
+        deeper.push_back(sub->get_name());
+        ExpectUsageErrors(sub, deeper);
+    }
+}
+
+TEST(CommandDeclarations, UnknownOptionsAndMissingValuesExitWithUsage) {
+    amx::cli::CommandLine line;
+    for (const CLI::App* command : line.App().get_subcommands({})) ExpectUsageErrors(command, {command->get_name()});
 }
 
 }  // namespace
