@@ -294,6 +294,8 @@ TEST(ResultFormats, EveryCommandsJsonHoldsItsTextOutput) {
         {"dist binomial", "dist binomial --pi 0.3 --n 5", true},
         {"ems", "ems --factors A:F:2,B:R:3,C:R:4 --n 2", true},
         {"explore", "explore " + shafts + "--columns Diameter --pages descriptives,normality", true},
+        // A constant column: tests without a value, their statistics null too.
+        {"explore", "explore " + shafts + "--columns Flat --pages normality", true},
         {"freqtable", "freqtable " + shafts + "--columns Diameter", true},
         {"groupplot", "groupplot " + plant + "--measure weight --groups group --plot tukey", true},
         {"histogram", "histogram " + shafts + "--columns Diameter", true},
