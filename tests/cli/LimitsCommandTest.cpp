@@ -82,7 +82,8 @@ TEST(LimitsCommand, ReportsMessagesAndExitCodes) {
         {"--chart c", 2, "", "--statistic is required"},
         {"--chart c --statistic 4 --colour red", 2, "", "The following arguments were not expected: red --colour"},
         {"--chart c --statistic", 2, "", "--statistic: 1 required NUMBER missing"},
-        {"--chart c --statistic 4 --format csv", 2, "", "--format csv writes one table"},
+        // The limits as one table; a limit the chart lacks is an empty cell.
+        {"--chart c --statistic 4 --format csv", 0, "UCL,Centerline,LCL,SE\n10.0000,4.0000,,2.0000\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -84,6 +90,15 @@ TEST(ResultFormats, CsvIsOneTable) {
     const CliRun info = Cli("info --format csv " + file);
     EXPECT_EQ(info.out.substr(0, info.out.find('\n')), "Column,Name,Kind,Rows,Present,Levels,Title,USL,Target,LSL");
     std::remove(file.c_str());
+
+    // A report with several tables names the one with --page.
+    const std::string anova = "anova '" + std::string(AMX_TEST_DATA_DIR) + "/plantgrowth.amx' --measure weight "
+                              "--groups group --dispersion --format csv";
+    EXPECT_EQ(Cli(anova).code, 2);
+    EXPECT_EQ(Cli(anova + " --page nope").code, 2);
+    EXPECT_EQ(Cli(anova + " --page dispersion").out,
+              "Test,df1,df2,Statistic,p\nADM(n-1),2,24,1.181,0.324\nLevene,2,27,1.237,0.306\n"
+              "Bartlett-Box F,2,1640,1.440,0.237\n");
 }
 
 TEST(ResultFormats, InfoAndLimitsJson) {
@@ -163,6 +178,192 @@ TEST(ResultFormats, VarChartJsonHoldsTheTextTablesValues) {
               "Point,Label,Set,n,Mean,Loc LCL,Loc CL,Loc UCL,Loc SE,Loc Codes,Range,Disp LCL,Disp CL,Disp UCL,Disp SE,"
               "Disp Codes,Sigma Est,Break");
     std::remove(file.c_str());
+}
+
+// A number as the text output prints it, at `at` in `line`: its value and
+// half a unit of its last digit (the rounding the text may hide).
+struct PrintedNumber {
+    double value = 0, half = 0;
+    size_t end = 0;
+};
+
+bool ReadPrintedNumber(const std::string& line, size_t at, PrintedNumber& n) {
+    size_t i = at;
+    std::string digits;
+    if (i < line.size() && line[i] == '-') digits += line[i++];
+    const size_t first = i;
+    // A comma groups thousands only before exactly three digits ("F(2,24)"
+    // is two numbers).
+    auto digit = [&](size_t k) { return k < line.size() && std::isdigit(static_cast<unsigned char>(line[k])); };
+    while (digit(i) || (line[i] == ',' && i > first && digit(i + 1) && digit(i + 2) && digit(i + 3) && !digit(i + 4)))
+        if (line[i++] != ',') digits += line[i - 1];
+    int decimals = 0;
+    if (i + 1 < line.size() && line[i] == '.' && std::isdigit(static_cast<unsigned char>(line[i + 1]))) {
+        digits += line[i++];
+        while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) {
+            digits += line[i++];
+            ++decimals;
+        }
+    }
+    if (digits.empty() || digits == "-" || !std::isdigit(static_cast<unsigned char>(line[first]))) return false;
+    int exponent = 0;
+    if (i + 1 < line.size() && (line[i] == 'E' || line[i] == 'e')) {
+        size_t j = i + 1;
+        if (line[j] == '-' || line[j] == '+') ++j;
+        if (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) {
+            exponent = std::stoi(line.substr(i + 1, j - i));
+            digits += line.substr(i, j - i);
+            for (i = j; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i) digits += line[i];
+            exponent = std::stoi(digits.substr(digits.find_first_of("Ee") + 1));
+        }
+    }
+    n.value = std::stod(digits);
+    n.half = 0.5 * std::pow(10.0, exponent - decimals);
+    n.end = i;
+    return true;
+}
+
+// True when `line` shows the row's cells left to right: each text as it
+// stands, each number as a printed number that rounds from it.
+bool LineShowsRow(const std::string& line, const json& row, const std::vector<std::string>& columns) {
+    size_t at = 0;
+    for (const std::string& column : columns) {
+        const json& cell = row[column];
+        if (cell.is_null()) continue;
+        if (cell.is_string()) {
+            const size_t found = line.find(cell.get<std::string>(), at);
+            if (found == std::string::npos) return false;
+            at = found + cell.get<std::string>().size();
+            continue;
+        }
+        const double x = cell.get<double>();
+        bool matched = false;
+        for (size_t i = at; i < line.size() && !matched; ++i) {
+            PrintedNumber n;
+            if ((i > 0 && (std::isalnum(static_cast<unsigned char>(line[i - 1])) || line[i - 1] == '.')) ||
+                !ReadPrintedNumber(line, i, n))
+                continue;
+            if (std::fabs(n.value - x) <= n.half * (1 + 1e-9) + 1e-12 * std::fabs(x)) {
+                matched = true;
+                at = n.end;
+            }
+        }
+        if (!matched) return false;
+    }
+    return true;
+}
+
+// True when some printed number of `text` rounds from x.
+// (a subscript counts: "X1" prints the group number 1).
+bool TextPrintsNumber(const std::string& text, double x) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        PrintedNumber n;
+        if ((i > 0 && (std::isdigit(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '.')) ||
+            !ReadPrintedNumber(text, i, n))
+            continue;
+        if (std::fabs(n.value - x) <= n.half * (1 + 1e-9) + 1e-12 * std::fabs(x)) return true;
+        i = n.end - 1;
+    }
+    return false;
+}
+
+TEST(ResultFormats, EveryCommandsJsonHoldsItsTextOutput) {
+    const std::string examples = std::string(AMX_EXAMPLES_DIR) + "/";
+    const std::string plant = "'" + std::string(AMX_TEST_DATA_DIR) + "/plantgrowth.amx' ";
+    const std::string rods = "'" + std::string(AMX_TEST_DATA_DIR) + "/../core/capability/data/rods.amx' ";
+    const std::string shafts = "'" + kShafts + "' ";
+    // One run of each command that prints tables (the command as JSON names
+    // it). Where the text prints the tables themselves (`lines`), each JSON
+    // row is one text line, its cells in order; elsewhere the text is the
+    // report and each JSON number is a number the report prints.
+    struct Run {
+        std::string command, args;
+        bool lines;
+    };
+    const std::vector<Run> runs = {
+        {"anova", "anova " + plant + "--measure weight --groups group --dispersion", true},
+        {"anova", "anova " + plant + "--measure weight --groups group --type kruskal", true},
+        {"attrchart", "attrchart " + examples + "inspection-defects.amx --measures Defects --size-column Inspected", true},
+        {"autocorr", "autocorr " + shafts + "--measure Diameter --lag-high 4", true},
+        {"capability", "capability " + rods + "--measures Bore --dist normal", true},
+        {"capcalc", "capcalc --mean 10 --sd 1 --usl 13 --target 10 --lsl 7", true},
+        {"corrmatrix", "corrmatrix " + plant + "--rows weight,u --cols weight,u,w --decimals 4", true},
+        {"correlation", "correlation --r 0.5 --n 10", false},
+        {"critdiff", "critdiff --groups 3 --mse 1 --df 20 --n1 5 --n2 5", false},
+        {"crosstabs", "crosstabs --table \"20,10;5,25\" --stats chi,kappa", true},
+        {"dist binomial", "dist binomial --pi 0.3 --n 5", true},
+        {"ems", "ems --factors A:F:2,B:R:3,C:R:4 --n 2", true},
+        {"explore", "explore " + shafts + "--columns Diameter --pages descriptives,normality", true},
+        // A constant column: tests without a value, their statistics null too.
+        {"explore", "explore " + shafts + "--columns Flat --pages normality", true},
+        {"freqtable", "freqtable " + shafts + "--columns Diameter", true},
+        {"groupplot", "groupplot " + plant + "--measure weight --groups group --plot tukey", true},
+        {"histogram", "histogram " + shafts + "--columns Diameter", true},
+        {"info", "info " + plant, false},
+        {"limits", "limits --chart c --statistic 20", false},
+        {"mcnemar", "mcnemar -b 10 -c 20 --approximate", true},
+        {"meantest", "meantest --test one-mean --x1 5.49 --mo 5 --s1 0.6 --n1 10", false},
+        {"msa", "msa " + examples + "gauge-study-wide.amx --appraiser A1,A2,A3 --appraiser B1,B2,B3 --page items", true},
+        {"nonparametric", "nonparametric " + plant + "--test mann-whitney --columns u,w", true},
+        {"nonparametric", "nonparametric " + plant + "--test signed-rank --columns u,w", true},
+        {"omega2", "omega2 --ss-effect 10 --ss-total 50 --df-effect 2 --mse 1", false},
+        {"poissonrate", "poissonrate --c1 12 --n1 4 --c2 2 --sample one --hypothesis upper", false},
+        {"powercurve", "powercurve --critical 3", true},
+        {"proportion", "proportion --p1 3 --n1 10 --p2 0.5 --sample one --count", false},
+        {"randseq", "randseq --seed 42 --from 1 --to 20 --times 3", false},
+        {"samplesize", "samplesize --page correlations", false},
+        {"scatter", "scatter " + plant + "--x u --y w --fit linear", true},
+        {"teststat", "teststat --dist t --value 2 --df1 10", false},
+        {"varchart", "varchart " + examples + "fill-weights.amx --measures W1,W2,W3,W4,W5", true},
+        {"zscore", "zscore --mean 10 --sd 2 --x 13", false},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.args);
+        const CliRun text = Cli(r.args);
+        const CliRun js = Cli(r.args + " --format json");
+        ASSERT_EQ(text.code, 0);
+        ASSERT_EQ(js.code, 0);
+        json run;
+        ASSERT_NO_THROW(run = json::parse(js.out)) << js.out;
+        EXPECT_EQ(run["command"], r.command);
+        std::vector<std::string> lines;
+        for (size_t at = 0, next; at < text.out.size(); at = next + 1) {
+            next = text.out.find('\n', at);
+            if (next == std::string::npos) next = text.out.size();
+            lines.push_back(text.out.substr(at, next - at));
+        }
+        // The report's lines are the text's (the tables may stand between them).
+        if (run["report"].is_string()) {
+            std::istringstream report(run["report"].get<std::string>());
+            for (std::string line; std::getline(report, line);)
+                EXPECT_TRUE(line.empty() || std::find(lines.begin(), lines.end(), line) != lines.end()) << line;
+        }
+        ASSERT_FALSE(run["tables"].empty());
+        for (const json& table : run["tables"]) {
+            const auto columns = table["columns"].get<std::vector<std::string>>();
+            ASSERT_FALSE(table["rows"].empty()) << table["name"];
+            for (const json& row : table["rows"]) {
+                ASSERT_EQ(row.size(), columns.size());
+                for (const auto& [key, cell] : row.items()) {
+                    // Not available is null: never a stand-in number or word.
+                    if (cell.is_number()) {
+                        EXPECT_NE(std::fabs(cell.get<double>()), 999.0) << key;
+                        if (!r.lines) {
+                            EXPECT_TRUE(TextPrintsNumber(text.out, cell.get<double>())) << key << " " << cell;
+                        }
+                    }
+                    if (cell.is_string()) {
+                        for (const char* word : {"NaN", "nan", "inf", "-inf", "N/A", "*"})
+                            EXPECT_NE(cell.get<std::string>(), word) << key;
+                    }
+                }
+                if (!r.lines) continue;
+                bool shown = false;
+                for (const std::string& line : lines) shown = shown || LineShowsRow(line, row, columns);
+                EXPECT_TRUE(shown) << table["name"] << ": " << row.dump() << "\n" << text.out;
+            }
+        }
+    }
 }
 
 TEST(ResultFormats, DashReadsStandardInput) {

@@ -24,7 +24,7 @@ namespace {
 
 struct AnovaOptions {
     DataSource source;
-    std::string measure, groups, typeText = "fixed", confText = "95", rtfPath;
+    std::string measure, groups, typeText = "fixed", confText = "95", rtfPath, page;
     std::optional<int> low, high;
     bool dispersion = false;
     int decimals = 4;
@@ -32,6 +32,12 @@ struct AnovaOptions {
 };
 
 int Usage(const std::string& problem) { return UsageError("anova", problem); }
+
+std::string TableNames(const OnewayRun& run) {
+    std::string names;
+    for (const auto& entry : run.tables) names += (names.empty() ? "" : ", ") + entry.first;
+    return names;
+}
 
 int RunAnova(const AnovaOptions& o) {
     OnewayRequest rq;
@@ -67,6 +73,14 @@ int RunAnova(const AnovaOptions& o) {
     if (!RunOneway(s, rq, pane, run)) return 1;
     ResultOutput out("anova", o.output);
     out.SetSource(s, o.source.file);
+    if (!o.page.empty()) {
+        bool known = false;
+        for (const auto& entry : run.tables) known = known || entry.first == o.page;
+        if (!known) return Usage("--page: this run's tables are " + TableNames(run));
+    }
+    if (o.output.format != OutputFormat::Text)
+        for (const auto& [name, table] : run.tables)
+            if (o.page.empty() || name == o.page) out.Table(name, table);
     out.Report(pane);
     if (!SaveRtfReport(pane, o.rtfPath, "File Error!")) return 1;
     return out.Finish();
@@ -89,6 +103,11 @@ const CliCommandRegistration kAnova{
         app.add_option("--decimals", o->decimals, "decimals, 0-9 (default 4)")->type_name("D")->check(CLI::Range(0, 9));
         app.add_option("--rtf", o->rtfPath, "also save the report (rich text for .rtf, else text)")->type_name("PATH");
         AddFormatOption(app, o->output);
+        app.add_option("--page", o->page,
+                       "the one table --format json or csv writes: anova or dispersion; groups or test with "
+                       "kruskal (default all)")
+            ->type_name("PAGE")
+            ->group("Output");
         app.footer("Exit status: 0 on success, 1 when the program reported an error, 2 on bad usage.");
         return [o] { return RunAnova(*o); };
     }};

@@ -1,5 +1,6 @@
 // ambrolux-cli limits: the Control Limit Calculations window without a
 // desktop. One chart per run; the options are the window's fields.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -11,9 +12,13 @@
 #include "../ResultOutput.h"
 #include "../ReportFile.h"
 #include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/TextUtils.h"
+#include "report/ResultTable.h"
 #include "report/ReportWriters.h"
 #include "session/Session.h"
 #include "spc/ControlLimitCalc.h"
+#include "spc/ControlLimits.h"
 
 namespace amx::cli {
 namespace {
@@ -73,6 +78,22 @@ struct LimitsOptions {
     OutputOptions output;
 };
 
+// The limits for --format json and csv, as the report prints them; a limit
+// the chart does not have ("none") is empty.
+ResultTable LimitsTable(Session& s, const ControlLimitRequest& rq, const ControlLimitResult& r) {
+    const std::string trimmed = TrimSpaces(rq.decimalsText);
+    int decimals = 4;
+    if (!trimmed.empty() && trimmed.size() <= 2 && AllDigits(trimmed)) decimals = std::min(std::stoi(trimmed), 9);
+    auto number = [&](long double x) { return FormatNumber(s, decimals, x); };
+    ResultTable t;
+    t.caption = ChartCaption(rq.chartType) + " Chart";
+    t.header = {"UCL", "Centerline", "LCL", rq.chartType >= ChartProportion ? "SE" : "sigma"};
+    if (r.status <= 0)
+        t.rows.push_back({r.missing.upper ? std::string() : number(r.UCL), number(r.CL),
+                          r.missing.lower ? std::string() : number(r.LCL), number(r.sigma)});
+    return t;
+}
+
 int RunLimits(LimitsOptions o) {
     ControlLimitRequest& request = o.request;
     const std::string &chartText = o.chartText, &methodText = o.methodText, &rtfPath = o.rtfPath;
@@ -92,6 +113,8 @@ int RunLimits(LimitsOptions o) {
     ControlLimitResult result = CalculateControlLimits(session, request, pane);
     if (result.Failed()) return 1;
     ResultOutput out("limits", o.output);
+    if (o.output.format != OutputFormat::Text && result.status <= 0)
+        out.Table("limits", LimitsTable(session, request, result));
     if (const int code = FinishWithReport(out, pane, rtfPath); code != 0) return code;
     return result.status > 0 ? 1 : 0;
 }

@@ -92,6 +92,7 @@ int RunNonparametric(const NonparametricOptions& o) {
     if (!RunNPTest(s, rq, pane, res)) return 1;
     ResultOutput out("nonparametric", o.output);
     out.SetSource(s, o.source.file);
+    if (o.output.format != OutputFormat::Text) out.Table("test", res.table);
     out.Report(pane);
     if (!SaveRtfReport(pane, o.rtfPath, "File Error!")) return 1;
     return out.Finish();

@@ -508,6 +508,38 @@ bool RunNPTest(Session& s, const NPRequest& rq, ReportDocument& pane, NPResult& 
             break;
         }
     }
+
+    res.table = ResultTable{NPTestHeading(rq.test), {"Statistic", "Value"}, {}};
+    auto row = [&](const std::string& label, const std::string& value) { res.table.rows.push_back({label, value}); };
+    std::string p;
+    if (res.p != NPNotAvailable) PStarText(p, alpha, res.p);
+    switch (rq.test) {
+        case NPTest::SignLocation:
+        case NPTest::Sign:
+            row(rq.test == NPTest::Sign ? "n (pairs)" : "n (obs.)", std::to_string(res.n));
+            row("included", std::to_string(res.included));
+            row(">", std::to_string(res.above));
+            row("<", std::to_string(res.below));
+            break;
+        case NPTest::WilcoxonLocation:
+        case NPTest::SignedRank:
+            row(rq.test == NPTest::SignedRank ? "n (pairs)" : "n (obs.)", std::to_string(res.n));
+            row("included", std::to_string(res.included));
+            row("z", FormatNumber(s, 3, res.z));
+            break;
+        case NPTest::MannWhitney:
+            if (res.p != NPNotAvailable) row("z", FormatNumber(s, 3, res.z));
+            break;
+        case NPTest::Median: break;
+        case NPTest::Spearman:
+            row("n (pairs)", std::to_string(res.n));
+            if (res.p != NPNotAvailable) {
+                row("r(s)", FormatNumber(s, 3, res.spearman.rs));
+                row("t", FormatNumber(s, 3, res.spearman.t));
+            }
+            break;
+    }
+    row("p", p);
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "report/ResultTable.h"
+
 namespace amx {
 
 struct Session;
@@ -112,6 +114,9 @@ struct NPResult {
     int s1 = 0, s2 = 0;
     bool belowMedian = false;
     SpearmanResult spearman;
+    // The report's counts and statistics, each under the label the report
+    // gives it, for a machine reader.
+    ResultTable table;
 };
 
 // Message of an unusable request, or "" (columns outside the worksheet, a

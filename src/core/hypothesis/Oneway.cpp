@@ -324,6 +324,12 @@ bool RunOneway(Session& s, const OnewayRequest& rq, ReportDocument& pane, Oneway
                           PadLeft(fmt(g.meanRank, d), 15));
         out.WriteBlankLine();
         out.WriteLine("\tH = " + fmt(kw.H, 3) + "   p = " + PS(kw.p));
+        ResultTable groupsTable{"Kruskal-Wallis Oneway ANOVA", {"Group", "Count", "Mean Rank"}, {}};
+        for (const auto& g : kw.groups)
+            groupsTable.rows.push_back({std::to_string(g.code), std::to_string(g.n), fmt(g.meanRank, d)});
+        const bool available = kw.p != NPNotAvailable;
+        ResultTable test{"Kruskal-Wallis Test", {"H", "p"}, {{available ? fmt(kw.H, 3) : "", available ? PS(kw.p) : ""}}};
+        run.tables = {{"groups", std::move(groupsTable)}, {"test", std::move(test)}};
         return true;
     }
 
@@ -344,6 +350,17 @@ bool RunOneway(Session& s, const OnewayRequest& rq, ReportDocument& pane, Oneway
                   PadLeft(fmt(a.MSW, d), 12));
     out.WriteLine(PadLeft("Total", 10) + PadLeft(fmt(a.dfB + a.dfW, 0), 10) + PadLeft(fmt(a.SSW + a.SSB, d), 12));
     out.WriteBlankLine();
+    {
+        // F and p only where the report has them: not for a single group or
+        // no variation within the groups.
+        const bool tested = a.status == OnewayStatus::Ok;
+        ResultTable t{"Oneway ANOVA", {"Source", "df", "SS", "MS", "F", "p"}, {}};
+        t.rows.push_back({"Between", fmt(a.dfB, 0), fmt(a.SSB, d), fmt(a.MSB, d), tested ? fmt(a.F, 3) : "",
+                          tested ? PS(a.p) : ""});
+        t.rows.push_back({"Within", fmt(a.dfW, 0), fmt(a.SSW, d), fmt(a.MSW, d), "", ""});
+        t.rows.push_back({"Total", fmt(a.dfB + a.dfW, 0), fmt(a.SSW + a.SSB, d), "", "", ""});
+        run.tables = {{"anova", std::move(t)}};
+    }
     if (a.status == OnewayStatus::SingleGroup) {
         out.WriteLine("**** ERROR - Single or No Groups Found!");
         return true;
@@ -373,6 +390,16 @@ bool RunOneway(Session& s, const OnewayRequest& rq, ReportDocument& pane, Oneway
     out.BodyFont(bodySize);
     out.WriteBlankLine();
     run.dispersion = {AdmTest(s, groups.values), LeveneTest(s, groups.values), BartlettBoxTest(s, groups.values)};
+    ResultTable table{"Dispersion Analysis", {"Test", "df1", "df2", "Statistic", "p"}, {}};
+    for (const DispersionTest& t : run.dispersion) {
+        if (t.status != OnewayStatus::Ok)
+            table.rows.push_back({t.name, "", "", "", ""});
+        else if (t.chiSquareFallback)
+            table.rows.push_back({"Bartlett Chi-Sq", WholeText(t.dfB), "", fmt(t.F, 3), PS(t.p)});
+        else
+            table.rows.push_back({t.name, WholeText(t.dfB), WholeText(t.dfW), fmt(t.F, 3), PS(t.p)});
+    }
+    run.tables.emplace_back("dispersion", std::move(table));
     for (const DispersionTest& t : run.dispersion) {
         switch (t.status) {
             case OnewayStatus::ZeroVarianceGroup:

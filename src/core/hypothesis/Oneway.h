@@ -8,7 +8,10 @@
 // (two passes), and the grand mean is Σ n·m / N over the same loaded groups:
 // one-pass sums of squares lose every digit on data such as 1e12 + 0.1.
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "report/ResultTable.h"
 
 namespace amx {
 
@@ -77,6 +80,9 @@ struct OnewayRun {
     AnovaResult anova;
     std::vector<DispersionTest> dispersion;
     long double H = 0, pH = 0;  // Kruskal-Wallis
+    // The report's tables by name, for a machine reader: "anova" (or
+    // "groups" and "test" of Kruskal-Wallis) and "dispersion" when asked for.
+    std::vector<std::pair<std::string, ResultTable>> tables;
 };
 // The whole "&Action": stores the selection, sets the confidence level,
 // computes and appends (or, with clearBeforeDisplay, writes) the report.

@@ -106,7 +106,15 @@ CellValue ResultCellValue(const ResultTable& t, int col, int row) {
         v.text = text;
         return v;
     }
-    if (x == 999.0 && t.Cell(col, 0) == "p-value") return v;
+    if (x == 999.0) {
+        if (t.Cell(col, 0) == "p-value") return v;
+        // A test without a value shows 999 as its statistic and as the
+        // p-value beside it: neither is a number.
+        if (col + 1 < t.ColumnCount() && t.Cell(col + 1, 0) == "p-value" &&
+            t.Cell(col + 1, row).find_first_not_of(' ') != std::string::npos &&
+            ResultCellValue(t, col + 1, row).kind == CellValue::Kind::Null)
+            return v;
+    }
     v.kind = CellValue::Kind::Number;
     v.number = x;
     return v;

@@ -38,7 +38,8 @@ struct CellValue {
     std::string text;
 };
 // Empty cells and the not-available marker ("999.000" in a p-value cell,
-// where the grid greys it) are Null; a cell that reads whole as a number
+// where the grid greys it, and in the statistic just before such a cell)
+// are Null; a cell that reads whole as a number
 // (thousands commas and a trailing significance "*" allowed) is a Number;
 // anything else is Text.
 CellValue ResultCellValue(const ResultTable& t, int col, int row);

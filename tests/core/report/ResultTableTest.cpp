@@ -12,7 +12,8 @@ ResultTable Sample() {
     t.header = {"Variable", "n", "(A-D)A²*", "p-value", "Mean"};
     t.rows = {{"Width, mm", "1,024", "0.512", "0.036*", "999.000"},
               {"Say \"hi\"", "2", "", "999.000 ", "-1.5e-3"},
-              {"Lot", "3", "n/a", ">.10 ", "inf"}};
+              {"Lot", "3", "n/a", ">.10 ", "inf"},
+              {"Flat", "24", "999.000", "999.000", "999.000"}};
     return t;
 }
 
@@ -21,7 +22,8 @@ TEST(ResultTable, CsvQuotesOnlyWhatNeedsIt) {
               "Variable,n,(A-D)A²*,p-value,Mean\n"
               "\"Width, mm\",\"1,024\",0.512,0.036*,999.000\n"
               "\"Say \"\"hi\"\"\",2,,999.000,-1.5e-3\n"
-              "Lot,3,n/a,>.10,inf\n");
+              "Lot,3,n/a,>.10,inf\n"
+              "Flat,24,999.000,999.000,999.000\n");
 }
 
 TEST(ResultTable, CellValuesForMachineReaders) {
@@ -44,6 +46,8 @@ TEST(ResultTable, CellValuesForMachineReaders) {
         {3, 3, K::Text, 0, ">.10"},
         {4, 3, K::Text, 0, "inf"},         // never a non-finite number
         {1, 0, K::Text, 0, "n"},           // headings stay text
+        {2, 4, K::Null, 0, ""},            // the statistic of a test whose p-value is not available
+        {4, 4, K::Number, 999, ""},        // no p-value beside it: a value
     };
     const ResultTable t = Sample();
     for (const Case& c : cases) {

@@ -254,7 +254,13 @@ TEST_F(XlsxTest, SheetXmlOfEveryShapeReads) {
     for (const char* bad : {"<row><c><v>1</v></c></row></sheetData></worksheet></x>", "<row><c><v>1&bogus;</v></c></row>",
                             "<row><c r=A1><v>1</v></c></row>", "<row><c><v>1</v></c></row", "<row><c><v>&#0;</v></c></row>",
                             "<row><c t=\"inlineStr\"><is><t>a\x01b</t></is></c></row>",
-                            "<row><c t=\"inlineStr\"><is><t><![CDATA[a\x0B]]></t></is></c></row>"}) {
+                            "<row><c t=\"inlineStr\"><is><t><![CDATA[a\x0B]]></t></is></c></row>",
+                            // The same faults in the common cell shape <c r="A1"><v>1</v></c>.
+                            "<row r=\"1\"><c r=\"A1\"><v>1\x01</v></c></row>",
+                            "<row r=\"1\"><c r=\"A1\"s=\"1\"><v>1</v></c></row>",
+                            "<row r=\"1\"><c r=\"B1\"><v>1</v></c><c r=\"A1\"><v>2</v></c></row>",
+                            "<row r=\"1\"><c r=\"A2\"><v>1</v></c></row>", "<c r=\"A1\"><v>1</v></c>",
+                            "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>x</v></c></row>"}) {
         SCOPED_TRACE(bad);
         MakeWorkbook(Path("bad.xlsx"), bad);
         messages_.entries.clear();
@@ -300,11 +306,10 @@ TEST_F(XlsxTest, ChoosingASheet) {
 
 TEST_F(XlsxTest, SavedWorkbookOpensAsTheSameWorksheet) {
     std::vector<std::string> files;
-    for (const auto& dir : {std::string(AMX_EXAMPLES_DIR), std::string(AMX_TEST_DATA_DIR)})
+    for (const auto& dir : {std::string(AMX_EXAMPLES_DIR), std::string(AMX_TEST_DATA_DIR), kFixtures})
         for (const auto& e : fs::directory_iterator(dir))
-            if (e.is_regular_file()) files.push_back(e.path().string());
-    files.push_back(kFixtures + "openpyxl-mixed.xlsx");
-    ASSERT_GE(files.size(), 5u);
+            if (e.is_regular_file() && e.path().extension() != ".py") files.push_back(e.path().string());
+    ASSERT_GE(files.size(), 12u);
     for (const auto& file : files) {
         SCOPED_TRACE(file);
         Session first, second;

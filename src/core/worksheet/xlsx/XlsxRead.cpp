@@ -537,7 +537,13 @@ private:
                     return nullptr;
                 Fail(WorkbookError::Corrupt);  // a DOCTYPE, or nothing XML knows
             }
-            default: return StartTag(p, end);
+            default:
+                // A handler may take a whole element of its common shape in
+                // one step (a sheet's number cell); null leaves it to StartTag.
+                if constexpr (requires { h_.WholeElement(p, end); })
+                    if (depth_ > 0)
+                        if (const char* next = h_.WholeElement(p, end)) return next;
+                return StartTag(p, end);
         }
     }
 
@@ -1176,6 +1182,42 @@ public:
     }
     bool Collecting() const { return collect_; }
     void Text(std::string_view s) { text_.append(s); }
+
+    // A cell of the shape nearly every cell of a large sheet has, read in one
+    // step: <c r="B7" s="1" t="s"><v>text</v></c> with any of the three
+    // attributes, each once, in double quotes after one blank, and a value
+    // without references, CR or control characters. It does what Start and
+    // End do for the same cell. Anything else (a formula, an inline string,
+    // a prefix, other spacing, a cell cut by the reader's window) returns
+    // null before changing anything, and the general reader takes it.
+    const char* WholeElement(const char* p, const char* end) {
+        if (!inRow_ || end - p < 16 || p[1] != 'c' || (p[2] != ' ' && p[2] != '>')) return nullptr;
+        std::array<XmlAttr, 3> atts;
+        std::size_t count = 0;
+        const char* s = p + 2;
+        while (s < end && *s == ' ') {
+            if (count == atts.size() || end - s < 5 || s[2] != '=' || s[3] != '"') return nullptr;
+            const char name = s[1];
+            if (name != 'r' && name != 's' && name != 't') return nullptr;
+            for (std::size_t i = 0; i < count; ++i)
+                if (atts[i].name[0] == name) return nullptr;
+            const char* v = s + 4;
+            const char* q = v;
+            while (q < end && *q != '"' && *q != '&' && *q != '<' && static_cast<unsigned char>(*q) >= ' ') ++q;
+            if (q == end || *q != '"') return nullptr;
+            atts[count++] = {std::string_view(s + 1, 1), std::string_view(v, static_cast<std::size_t>(q - v))};
+            s = q + 1;
+        }
+        if (end - s < 12 || std::memcmp(s, "><v>", 4) != 0) return nullptr;
+        const char* v = s + 4;
+        const char* q = v;
+        while (q < end && *q != '<' && *q != '&' && static_cast<unsigned char>(*q) >= ' ') ++q;
+        if (end - q < 8 || std::memcmp(q, "</v></c>", 8) != 0) return nullptr;
+        StartCell(XmlAttrs(atts.data(), count));
+        text_.assign(v, static_cast<std::size_t>(q - v));
+        EndCell();
+        return q + 8;
+    }
 
 private:
     enum class CellType { Number, Shared, Inline, Str, Bool, Error, Date };
