@@ -45,6 +45,15 @@ inline CliOutcome RunCli(const std::string& args) {
     return o;
 }
 
+// For tests that look for a message wherever the tool wrote it: stderr, then
+// stdout, as one text in `out`.
+inline CliOutcome RunCliFolded(const std::string& args) {
+    CliOutcome o = RunCli(args);
+    o.out = o.err + o.out;
+    o.err.clear();
+    return o;
+}
+
 // A build without the desktop's chart library refuses chart files with this
 // message; chart-file tests skip there.
 inline bool LacksChartLibrary(const CliOutcome& o) {
