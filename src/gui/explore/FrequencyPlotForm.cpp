@@ -19,6 +19,7 @@
 
 #include "common/MessageHelpers.h"
 #include "explore/ExploreForm.h"
+#include "explore/ExploreWindowParts.h"
 #include "help/HelpTopics.h"
 #include "modifications/KeyFilterAdapter.h"
 #include "procedure/MenuItems.h"
@@ -115,20 +116,12 @@ void TFrequencyPlotForm::BuildControls() {
 }
 
 void TFrequencyPlotForm::BuildMenus() {
-    QToolBar* tools = addToolBar("Tools");
-    tools->setObjectName("ToolBar");
-    tools->setMovable(false);
-    QMenu* file = menuBar()->addMenu("&File");
-    file->setObjectName("FileMenu");
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    edit->setObjectName("EditMenu");
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->setObjectName("HelpMenu");
+    auto [tools, file, edit, view, help] = AddExploreWindowMenus(this, false);
 
-    returnAction_ = AddMenuItem(this, file, "&Return to Main Form", "ReturnItem");
-    returnAction_->setToolTip("Return to Main Form");
-    connect(returnAction_, &QAction::triggered, this, &TFrequencyPlotForm::ReturnClick);
-    tools->addAction(returnAction_);
+    return_.action = AddMenuItem(this, file, "&Return to Main Form", "ReturnItem");
+    return_.action->setToolTip("Return to Main Form");
+    connect(return_.action, &QAction::triggered, this, &TFrequencyPlotForm::ReturnClick);
+    tools->addAction(return_.action);
     QAction* print = AddMenuItem(this, file, "&Print...", "Print1", QKeySequence(Qt::CTRL | Qt::Key_P));
     print->setToolTip("Print");
     connect(print, &QAction::triggered, this, [this] {
@@ -151,16 +144,8 @@ void TFrequencyPlotForm::BuildMenus() {
         if (App().mainForm) App().registry.ShowWindow(App().mainForm);
     });
     tools->addAction(mainForm);
-    QAction* contents = AddMenuItem(this, help, "&Contents", "Contents1");
-    connect(contents, &QAction::triggered, this, [this] { HelpContents(s_, HelpBaseAddress, AppHelpFile); });
-    QAction* topic = AddMenuItem(this, help, "&Help on Frequency Plots", "Help1", Qt::Key_F1);
-    topic->setToolTip("Help");
-    connect(topic, &QAction::triggered, this, [this] { HelpTopic(s_, kHelpTopic, HelpBaseAddress, AppHelpFile); });
-    tools->addAction(topic);
-    QAction* hideTool = new QAction("Hide Form", this);
-    hideTool->setObjectName("HideButton");
-    connect(hideTool, &QAction::triggered, this, &QWidget::hide);
-    tools->addAction(hideTool);
+    AddHelpItems(this, s_, help, tools, kHelpTopic, "Frequency Plots");
+    AddHideButton(this, tools);
 }
 
 FrequencyTableOptions TFrequencyPlotForm::Options() const {
@@ -176,9 +161,7 @@ FrequencyTableOptions TFrequencyPlotForm::Options() const {
 }
 
 void TFrequencyPlotForm::ShowFromCaller(QWidget* caller, QString callerName) {
-    caller_ = caller;
-    returnAction_->setText("&Return to " + callerName);
-    returnAction_->setToolTip("Return to " + callerName);
+    return_.Set(caller, callerName);
     if (auto* explore = qobject_cast<TWNormal_Form*>(caller)) {
         TRunInfo ri;
         if (BuildExploreSelection(s_, explore->Request(), ri)) SetSelection(ri);
@@ -203,13 +186,7 @@ void TFrequencyPlotForm::BuildTable() {
     grid_->resizeColumnsToContents();
 }
 
-void TFrequencyPlotForm::ReturnClick() {
-    QWidget* target = caller_ ? caller_.data() : static_cast<QWidget*>(App().mainForm);
-    if (target) App().registry.ShowWindow(target);
-    caller_ = nullptr;
-    returnAction_->setText("&Return to Main Form");
-    returnAction_->setToolTip("Return to Main Form");
-}
+void TFrequencyPlotForm::ReturnClick() { return_.Return(); }
 
 void TFrequencyPlotForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);

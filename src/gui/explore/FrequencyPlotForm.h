@@ -4,9 +4,9 @@
 // common intervals, side by side. The table comes from the core
 // (explore/Histogram.h).
 #include <QMainWindow>
-#include <QPointer>
 #include <cstdint>
 
+#include "explore/ExploreWindowParts.h"
 #include "explore/Histogram.h"
 #include "worksheet/DataList.h"
 
@@ -59,9 +59,8 @@ private:
     QLineEdit* widthEdit_ = nullptr;
     QCheckBox* firstBox_ = nullptr;
     QLineEdit* firstEdit_ = nullptr;
-    QAction* returnAction_ = nullptr;
+    CallerReturn return_;
     std::uint32_t dataVersion_ = 0;
-    QPointer<QWidget> caller_;
 };
 
 }  // namespace amx::gui

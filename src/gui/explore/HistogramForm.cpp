@@ -21,6 +21,7 @@
 #include "charts/HistogramChartPlot.h"
 #include "common/MessageHelpers.h"
 #include "explore/ExploreForm.h"
+#include "explore/ExploreWindowParts.h"
 #include "help/HelpTopics.h"
 #include "modifications/KeyFilterAdapter.h"
 #include "procedure/MenuItems.h"
@@ -130,25 +131,15 @@ void THistForm::BuildControls() {
 void THistForm::BuildMenus() {
     commands_ = new ChartWindowCommands(plot_, this, *s_.messages);
     commands_->redraw = [this] { DrawHistogram(); };
-    QToolBar* tools = addToolBar("Tools");
-    tools->setObjectName("ToolBar");
-    tools->setMovable(false);
-    QMenu* file = menuBar()->addMenu("&File");
-    file->setObjectName("FileMenu");
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    edit->setObjectName("EditMenu");
-    QMenu* view = menuBar()->addMenu("&View");
-    view->setObjectName("ViewMenu");
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->setObjectName("HelpMenu");
+    auto [tools, file, edit, view, help] = AddExploreWindowMenus(this, true);
 
-    returnAction_ = new QAction("&Return to Main Form", this);
-    returnAction_->setObjectName("ReturnItem");
-    returnAction_->setToolTip("Return to Main Form");
-    connect(returnAction_, &QAction::triggered, this, &THistForm::ReturnClick);
-    tools->addAction(returnAction_);
+    return_.action = new QAction("&Return to Main Form", this);
+    return_.action->setObjectName("ReturnItem");
+    return_.action->setToolTip("Return to Main Form");
+    connect(return_.action, &QAction::triggered, this, &THistForm::ReturnClick);
+    tools->addAction(return_.action);
     commands_->AddTo(tools, file, nullptr, nullptr);
-    file->addAction(returnAction_);
+    file->addAction(return_.action);
     QAction* hide = AddMenuItem(this, file, "&Hide Form", "HideForm1", QKeySequence::Close);
     connect(hide, &QAction::triggered, this, &QWidget::hide);
 
@@ -175,16 +166,8 @@ void THistForm::BuildMenus() {
         if (App().mainForm) App().registry.ShowWindow(App().mainForm);
     });
     tools->addAction(mainForm);
-    QAction* contents = AddMenuItem(this, help, "&Contents", "Contents1");
-    connect(contents, &QAction::triggered, this, [this] { HelpContents(s_, HelpBaseAddress, AppHelpFile); });
-    QAction* topic = AddMenuItem(this, help, "&Help on Histogram", "Help1", Qt::Key_F1);
-    topic->setToolTip("Help");
-    connect(topic, &QAction::triggered, this, [this] { HelpTopic(s_, kHelpTopic, HelpBaseAddress, AppHelpFile); });
-    tools->addAction(topic);
-    QAction* hideTool = new QAction("Hide Form", this);
-    hideTool->setObjectName("HideButton");
-    connect(hideTool, &QAction::triggered, this, &QWidget::hide);
-    tools->addAction(hideTool);
+    AddHelpItems(this, s_, help, tools, kHelpTopic, "Histogram");
+    AddHideButton(this, tools);
 }
 
 HistogramOptions THistForm::Options() const {
@@ -204,9 +187,7 @@ HistogramOptions THistForm::Options() const {
 }
 
 void THistForm::ShowFromCaller(QWidget* caller, QString callerName) {
-    caller_ = caller;
-    returnAction_->setText("&Return to " + callerName);
-    returnAction_->setToolTip("Return to " + callerName);
+    return_.Set(caller, callerName);
     if (auto* explore = qobject_cast<TWNormal_Form*>(caller)) {
         TRunInfo ri;
         if (BuildExploreSelection(s_, explore->Request(), ri)) SetSelection(ri);
@@ -260,13 +241,7 @@ void THistForm::ClearAll() {
     plot_->replot();
 }
 
-void THistForm::ReturnClick() {
-    QWidget* target = caller_ ? caller_.data() : static_cast<QWidget*>(App().mainForm);
-    if (target) App().registry.ShowWindow(target);
-    caller_ = nullptr;
-    returnAction_->setText("&Return to Main Form");
-    returnAction_->setToolTip("Return to Main Form");
-}
+void THistForm::ReturnClick() { return_.Return(); }
 
 bool THistForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_ && event->type() == QEvent::KeyPress) {

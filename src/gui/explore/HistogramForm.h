@@ -4,9 +4,9 @@
 // normal curve, specification lines and process limits. Everything it draws
 // comes from the core (explore/Histogram.h).
 #include <QMainWindow>
-#include <QPointer>
 #include <cstdint>
 
+#include "explore/ExploreWindowParts.h"
 #include "explore/Histogram.h"
 #include "worksheet/DataList.h"
 
@@ -75,9 +75,8 @@ private:
     QAction* specs_ = nullptr;
     QAction* processLimits_ = nullptr;
     QAction* fileMods_ = nullptr;
-    QAction* returnAction_ = nullptr;
+    CallerReturn return_;
     std::uint32_t dataVersion_ = 0;
-    QPointer<QWidget> caller_;
     bool filling_ = false;
 };
 
