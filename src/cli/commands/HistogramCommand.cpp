@@ -67,14 +67,9 @@ int RunHistogram(HistogramCliOptions o) {
     StderrMessages messages;
     s.messages = &messages;
     if (!LoadDataFile(s, o.source)) return 1;
-    ExploreRequest rq;
-    if (const std::string problem = ApplyExploreSelection(s, o.selection, rq); !problem.empty())
-        return Usage(problem);
     TRunInfo ri;
-    if (!BuildExploreSelection(s, rq, ri)) {
-        if (messages.errors == 0) std::fputs("Nothing selected to draw.\n", stderr);
-        return 1;
-    }
+    if (const int code = SelectExploreRun(s, o.selection, "histogram", "draw", messages, ri); code != 0)
+        return code;
     const std::vector<std::string> list = SetupHistogramList(s, ri);
     if (list.empty()) {
         std::fputs("No data to draw.\n", stderr);
