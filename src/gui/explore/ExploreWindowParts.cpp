@@ -1,12 +1,15 @@
 #include "explore/ExploreWindowParts.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
 #include "common/MessageHelpers.h"
+#include "modifications/KeyFilterAdapter.h"
 #include "procedure/MenuItems.h"
 #include "shell/AppContext.h"
 #include "shell/MainForm.h"
@@ -54,6 +57,28 @@ void AddHideButton(QMainWindow* window, QToolBar* tools) {
     QObject::connect(hide, &QAction::triggered, window, &QWidget::hide);
     tools->addAction(hide);
 }
+
+IntervalFields MakeIntervalFields(Messages* messages) {
+    IntervalFields f;
+    f.widthBox = new QCheckBox("&Interval Size");
+    f.widthBox->setObjectName("IntervalSizeCheckBox");
+    f.widthEdit = new QLineEdit("0");
+    f.widthEdit->setObjectName("IntervalSizeEdit");
+    f.widthEdit->hide();
+    new KeyFilterAdapter(f.widthEdit, PositiveRealKey, messages);
+    f.firstBox = new QCheckBox("First Midpoint");
+    f.firstBox->setObjectName("FirstMidpointCheckBox");
+    f.firstEdit = new QLineEdit("0");
+    f.firstEdit->setObjectName("FirstMidpointEdit");
+    f.firstEdit->hide();
+    new KeyFilterAdapter(f.firstEdit, RealKey, messages);
+    QObject::connect(f.widthBox, &QCheckBox::toggled, f.widthEdit, &QWidget::setVisible);
+    QObject::connect(f.firstBox, &QCheckBox::toggled, f.firstEdit, &QWidget::setVisible);
+    return f;
+}
+
+bool IntervalFields::Ticked(const QCheckBox* box) { return box->isChecked(); }
+std::string IntervalFields::Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 void CallerReturn::Set(QWidget* caller, const QString& callerName) {
     caller_ = caller;

@@ -4,8 +4,11 @@
 // items.
 #include <QPointer>
 #include <QString>
+#include <string>
 
 class QAction;
+class QCheckBox;
+class QLineEdit;
 class QMainWindow;
 class QMenu;
 class QToolBar;
@@ -13,6 +16,7 @@ class QWidget;
 
 namespace amx {
 struct CommonState;
+class Messages;
 }
 
 namespace amx::gui {
@@ -34,6 +38,29 @@ void AddHelpItems(QMainWindow* window, CommonState& cs, QMenu* help, QToolBar* t
 
 // The tool bar's own "Hide Form" button.
 void AddHideButton(QMainWindow* window, QToolBar* tools);
+
+// "&Interval Size" and "First Midpoint" of the histogram and frequency
+// windows: ticking a box shows its field (hidden until then).
+struct IntervalFields {
+    QCheckBox* widthBox = nullptr;
+    QLineEdit* widthEdit = nullptr;
+    QCheckBox* firstBox = nullptr;
+    QLineEdit* firstEdit = nullptr;
+
+    // Into any options with useWidth, widthText, useFirst and firstText.
+    template <class Options>
+    void CopyTo(Options& o) const {
+        o.useWidth = Ticked(widthBox);
+        o.widthText = Text(widthEdit);
+        o.useFirst = Ticked(firstBox);
+        o.firstText = Text(firstEdit);
+    }
+
+private:
+    static bool Ticked(const QCheckBox* box);
+    static std::string Text(const QLineEdit* edit);
+};
+IntervalFields MakeIntervalFields(Messages* messages);
 
 // Return goes to the window that opened this one (the main window when that is
 // gone) and its caption names that window until it is used.

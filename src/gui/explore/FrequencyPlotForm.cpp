@@ -21,7 +21,6 @@
 #include "explore/ExploreForm.h"
 #include "explore/ExploreWindowParts.h"
 #include "help/HelpTopics.h"
-#include "modifications/KeyFilterAdapter.h"
 #include "procedure/MenuItems.h"
 #include "session/Session.h"
 #include "shell/AppContext.h"
@@ -74,19 +73,10 @@ void TFrequencyPlotForm::BuildControls() {
     decimalsLabel_->hide();
     decimals_->hide();
 
-    widthBox_ = new QCheckBox("&Interval Size");
-    widthBox_->setObjectName("IntervalSizeCheckBox");
-    widthEdit_ = new QLineEdit("0");
-    widthEdit_->setObjectName("IntervalSizeEdit");
-    widthEdit_->hide();
-    new KeyFilterAdapter(widthEdit_, PositiveRealKey, s_.messages);
-    firstBox_ = new QCheckBox("First Midpoint");
-    firstBox_->setObjectName("FirstMidpointCheckBox");
-    firstEdit_ = new QLineEdit("0");
-    firstEdit_->setObjectName("FirstMidpointEdit");
-    firstEdit_->hide();
-    new KeyFilterAdapter(firstEdit_, RealKey, s_.messages);
-    for (QWidget* w : std::initializer_list<QWidget*>{widthBox_, widthEdit_, firstBox_, firstEdit_}) side->addWidget(w);
+    intervals_ = MakeIntervalFields(s_.messages);
+    for (QWidget* w : std::initializer_list<QWidget*>{intervals_.widthBox, intervals_.widthEdit, intervals_.firstBox,
+                                                      intervals_.firstEdit})
+        side->addWidget(w);
     side->addStretch(1);
     h->addLayout(side);
 
@@ -107,10 +97,8 @@ void TFrequencyPlotForm::BuildControls() {
     });
     connect(decimals_, qOverload<int>(&QSpinBox::valueChanged), this, [this] { BuildTable(); });
     // Ticking a box only shows or hides its field; Enter in a field rebuilds.
-    connect(widthBox_, &QCheckBox::toggled, widthEdit_, &QWidget::setVisible);
-    connect(firstBox_, &QCheckBox::toggled, firstEdit_, &QWidget::setVisible);
-    connect(widthEdit_, &QLineEdit::returnPressed, this, &TFrequencyPlotForm::BuildTable);
-    connect(firstEdit_, &QLineEdit::returnPressed, this, &TFrequencyPlotForm::BuildTable);
+    connect(intervals_.widthEdit, &QLineEdit::returnPressed, this, &TFrequencyPlotForm::BuildTable);
+    connect(intervals_.firstEdit, &QLineEdit::returnPressed, this, &TFrequencyPlotForm::BuildTable);
     if (auto* corner = grid_->findChild<QAbstractButton*>())
         connect(corner, &QAbstractButton::clicked, grid_, [this] { TGridDataModule::SelectAllCells(grid_); });
 }
@@ -153,10 +141,7 @@ FrequencyTableOptions TFrequencyPlotForm::Options() const {
     for (int k = 0; k < 3; ++k)
         if (types_[k]->isChecked()) o.type = static_cast<FrequencyType>(k);
     o.decimals = decimals_->value();
-    o.useWidth = widthBox_->isChecked();
-    o.widthText = widthEdit_->text().toStdString();
-    o.useFirst = firstBox_->isChecked();
-    o.firstText = firstEdit_->text().toStdString();
+    intervals_.CopyTo(o);
     return o;
 }
 

@@ -55,10 +55,7 @@ private:
     QRadioButton* types_[3] = {nullptr, nullptr, nullptr};
     QLabel* decimalsLabel_ = nullptr;
     QSpinBox* decimals_ = nullptr;
-    QCheckBox* widthBox_ = nullptr;
-    QLineEdit* widthEdit_ = nullptr;
-    QCheckBox* firstBox_ = nullptr;
-    QLineEdit* firstEdit_ = nullptr;
+    IntervalFields intervals_;
     CallerReturn return_;
     std::uint32_t dataVersion_ = 0;
 };

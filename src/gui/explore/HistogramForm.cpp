@@ -23,7 +23,6 @@
 #include "explore/ExploreForm.h"
 #include "explore/ExploreWindowParts.h"
 #include "help/HelpTopics.h"
-#include "modifications/KeyFilterAdapter.h"
 #include "procedure/MenuItems.h"
 #include "session/Session.h"
 #include "shell/AppContext.h"
@@ -78,23 +77,13 @@ void THistForm::BuildControls() {
     side->addWidget(constantX_);
     side->addWidget(normalCurve_);
 
-    widthBox_ = new QCheckBox("&Interval Size");
-    widthBox_->setObjectName("IntervalSizeCheckBox");
-    widthEdit_ = new QLineEdit("0");
-    widthEdit_->setObjectName("IntervalSizeEdit");
-    widthEdit_->hide();
-    new KeyFilterAdapter(widthEdit_, PositiveRealKey, s_.messages);
+    intervals_ = MakeIntervalFields(s_.messages);
     sizeUsed_ = new QLabel;
     sizeUsed_->setObjectName("SizeUsedLabel");
-    firstBox_ = new QCheckBox("First Midpoint");
-    firstBox_->setObjectName("FirstMidpointCheckBox");
-    firstEdit_ = new QLineEdit("0");
-    firstEdit_->setObjectName("FirstMidpointEdit");
-    firstEdit_->hide();
-    new KeyFilterAdapter(firstEdit_, RealKey, s_.messages);
     firstUsed_ = new QLabel;
     firstUsed_->setObjectName("FirstUsedLabel");
-    for (QWidget* w : std::initializer_list<QWidget*>{widthBox_, widthEdit_, sizeUsed_, firstBox_, firstEdit_, firstUsed_})
+    for (QWidget* w : std::initializer_list<QWidget*>{intervals_.widthBox, intervals_.widthEdit, sizeUsed_,
+                                                      intervals_.firstBox, intervals_.firstEdit, firstUsed_})
         side->addWidget(w);
     h->addLayout(side);
 
@@ -116,16 +105,10 @@ void THistForm::BuildControls() {
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{barsButton_, polygonButton_, constantX_, normalCurve_})
         connect(b, &QAbstractButton::toggled, this, [this] { DrawHistogram(); });
     // Ticking a box shows its field and redraws; Enter in a field redraws.
-    connect(widthBox_, &QCheckBox::toggled, this, [this](bool on) {
-        widthEdit_->setVisible(on);
-        DrawHistogram();
-    });
-    connect(firstBox_, &QCheckBox::toggled, this, [this](bool on) {
-        firstEdit_->setVisible(on);
-        DrawHistogram();
-    });
-    connect(widthEdit_, &QLineEdit::returnPressed, this, &THistForm::DrawHistogram);
-    connect(firstEdit_, &QLineEdit::returnPressed, this, &THistForm::DrawHistogram);
+    for (QCheckBox* b : {intervals_.widthBox, intervals_.firstBox})
+        connect(b, &QCheckBox::toggled, this, [this] { DrawHistogram(); });
+    connect(intervals_.widthEdit, &QLineEdit::returnPressed, this, &THistForm::DrawHistogram);
+    connect(intervals_.firstEdit, &QLineEdit::returnPressed, this, &THistForm::DrawHistogram);
 }
 
 void THistForm::BuildMenus() {
@@ -175,10 +158,7 @@ HistogramOptions THistForm::Options() const {
     o.polygon = polygonButton_->isChecked();
     o.constantX = constantX_->isChecked();
     o.normalCurve = normalCurve_->isChecked();
-    o.useWidth = widthBox_->isChecked();
-    o.widthText = widthEdit_->text().toStdString();
-    o.useFirst = firstBox_->isChecked();
-    o.firstText = firstEdit_->text().toStdString();
+    intervals_.CopyTo(o);
     o.relative = relative_->isChecked();
     o.specs = specs_->isChecked();
     o.processLimits = processLimits_->isChecked();

@@ -64,11 +64,8 @@ private:
     QRadioButton* polygonButton_ = nullptr;
     QCheckBox* constantX_ = nullptr;
     QCheckBox* normalCurve_ = nullptr;
-    QCheckBox* widthBox_ = nullptr;
-    QLineEdit* widthEdit_ = nullptr;
+    IntervalFields intervals_;
     QLabel* sizeUsed_ = nullptr;
-    QCheckBox* firstBox_ = nullptr;
-    QLineEdit* firstEdit_ = nullptr;
     QLabel* firstUsed_ = nullptr;
     QLabel* nLabel_ = nullptr;
     QAction* relative_ = nullptr;
