@@ -2,35 +2,20 @@
 // columns it refuses.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
+#include "CliRunner.h"
+
 namespace {
+
+using amx::test::CliOutcome;
 
 const std::string kShafts = std::string(AMX_TEST_DATA_DIR) + "/../core/explore/data/shafts.amx";
 
-struct CliRun {
-    int status;
-    std::string out;
-};
-
 // Runs the tool with stderr folded into the output.
-CliRun Cli(const std::string& args) {
-    std::string cmd = std::string(AMX_CLI_PATH) + " autocorr " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    CliRun r{-1, {}};
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t got;
-    while ((got = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), got);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+CliOutcome Cli(const std::string& args) { return amx::test::RunCliFolded("autocorr " + args); }
 
 // x <- c(25.012,24.987,25.031,24.968,25.004,24.995,25.046,24.979,25.018,25.001,
 //        24.962,25.027,25.039,25.008,24.991,25.052,25.015,24.984,25.067,25.023,
@@ -39,8 +24,8 @@ CliRun Cli(const std::string& args) {
 //   -0.333200 -0.049802 0.327394 0.022778 -0.200124 0.341425 0.303323
 //   -0.437648  0.154741 0.210135 -0.409146 0.211131 0.220276 -0.228410
 TEST(AutocorrCli, ReportWithBars) {
-    CliRun r = Cli("--measure Diameter --lag-high 3 --decimals 3 " + kShafts);
-    ASSERT_EQ(r.status, 0) << r.out;
+    CliOutcome r = Cli("--measure Diameter --lag-high 3 --decimals 3 " + kShafts);
+    ASSERT_EQ(r.code, 0) << r.out;
     // s = 40/(0.327394 + 0.333200): the zero mark 20 columns into the bars.
     EXPECT_EQ(r.out,
               "Autocorrelation\n"
@@ -58,15 +43,15 @@ TEST(AutocorrCli, ReportWithBars) {
 
 // A filtered sample says so under the heading.
 TEST(AutocorrCli, ReportNamesTheFileModifications) {
-    CliRun r = Cli("--measure Diameter --lag-high 3 --process-if \"Diameter > 25\" " + kShafts);
-    ASSERT_EQ(r.status, 0) << r.out;
+    CliOutcome r = Cli("--measure Diameter --lag-high 3 --process-if \"Diameter > 25\" " + kShafts);
+    ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("File: " + kShafts + "\nProcess If: Diameter > 25\n\nMeasure: "), std::string::npos)
         << r.out;
 }
 
 TEST(AutocorrCli, TableAsJsonAndCsv) {
-    CliRun r = Cli("--measure 1 --format json " + kShafts);
-    ASSERT_EQ(r.status, 0) << r.out;
+    CliOutcome r = Cli("--measure 1 --format json " + kShafts);
+    ASSERT_EQ(r.code, 0) << r.out;
     const auto j = nlohmann::json::parse(r.out);
     const auto& rows = j["tables"][0]["rows"];
     ASSERT_EQ(rows.size(), 14u);  // 24 values: lags 1 … 14
@@ -77,12 +62,12 @@ TEST(AutocorrCli, TableAsJsonAndCsv) {
               std::string::npos);
 
     r = Cli("--measure Diameter --lag-low 13 --format csv --decimals 6 " + kShafts);
-    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out, "Lag,r\n13,0.220276\n14,-0.228410\n");
 
     // A constant column: every r is not available, null in JSON.
     r = Cli("--measure Flat --lag-high 2 --format json " + kShafts);
-    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.code, 0) << r.out;
     const auto flat = nlohmann::json::parse(r.out);
     EXPECT_TRUE(flat["tables"][0]["rows"][0]["r"].is_null());
     EXPECT_NE(flat["report"].get<std::string>().find("Min Correlation: 999.000"), std::string::npos);
@@ -102,8 +87,8 @@ TEST(AutocorrCli, RefusedColumnsAndLags) {
         {"--measure 1 --lag-low 0", 2, ""},
     };
     for (const Case& c : cases) {
-        CliRun r = Cli(std::string(c.args) + " " + kShafts);
-        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+        CliOutcome r = Cli(std::string(c.args) + " " + kShafts);
+        EXPECT_EQ(r.code, c.status) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
     }
 }

@@ -27,13 +27,15 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
 }
 
 // `args` follows the program name as typed in a shell (quote paths yourself);
-// it may start with a redirection such as "< file".
-inline CliOutcome RunCli(const std::string& args) {
+// it may start with a redirection such as "< file". With `workDir` the tool
+// runs there, so relative paths in `args` name files in it.
+inline CliOutcome RunCli(const std::string& args, const std::filesystem::path& workDir = {}) {
     static int call = 0;
     auto dir = std::filesystem::temp_directory_path() /
                ("amx-cli-" + std::to_string(::getpid()) + "-" + std::to_string(++call));
     std::filesystem::create_directories(dir);
-    const std::string command = std::string("'") + AMX_CLI_PATH + "' " + args + " >'" + (dir / "out").string() +
+    const std::string cd = workDir.empty() ? std::string() : "cd '" + workDir.string() + "' && ";
+    const std::string command = cd + "'" + AMX_CLI_PATH + "' " + args + " >'" + (dir / "out").string() +
                                 "' 2>'" + (dir / "err").string() + "'";
     const int status = std::system(command.c_str());
     CliOutcome o;
@@ -42,6 +44,15 @@ inline CliOutcome RunCli(const std::string& args) {
     o.err = ReadWholeFile(dir / "err");
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
+    return o;
+}
+
+// For tests that look for a message wherever the tool wrote it: stderr, then
+// stdout, as one text in `out`.
+inline CliOutcome RunCliFolded(const std::string& args) {
+    CliOutcome o = RunCli(args);
+    o.out = o.err + o.out;
+    o.err.clear();
     return o;
 }
 

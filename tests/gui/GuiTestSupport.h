@@ -80,4 +80,13 @@ struct TestApp {
     }
 };
 
+// A TestApp installed as the program's context for its lifetime, for windows
+// that reach the application through App().
+struct InstalledTestApp : TestApp {
+    InstalledTestApp() { InstallApp(ctx.get()); }
+    ~InstalledTestApp() { InstallApp(nullptr); }
+    InstalledTestApp(const InstalledTestApp&) = delete;
+    InstalledTestApp& operator=(const InstalledTestApp&) = delete;
+};
+
 }  // namespace amx::gui::test

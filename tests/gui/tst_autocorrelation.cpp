@@ -51,18 +51,14 @@ void ChooseMeasure(TForm_AutoCorrelation& f, const QString& name) {
 class TestAutocorrelation : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestApp> app;
+    std::unique_ptr<test::InstalledTestApp> app;
 
 private slots:
     void init() {
-        app = std::make_unique<test::TestApp>();
-        InstallApp(app->ctx.get());
+        app = std::make_unique<test::InstalledTestApp>();
         QVERIFY(FileToDataGrid(app->ctx->session, kShafts.toStdString()));
     }
-    void cleanup() {
-        InstallApp(nullptr);
-        app.reset();
-    }
+    void cleanup() { app.reset(); }
 
     void registeredWithNamedControlsAndCommands() {
         QVERIFY(WindowRegistry::HasClass("TForm_AutoCorrelation"));

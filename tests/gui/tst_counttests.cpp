@@ -128,8 +128,7 @@ private slots:
 
     void matrixPaintsCells() {
         // The window's File menu lists the recent files of the application.
-        auto app = std::make_unique<amx::gui::test::TestApp>();
-        InstallApp(app->ctx.get());
+        auto app = std::make_unique<amx::gui::test::InstalledTestApp>();
         Session& s = app->ctx->session;
         amx::test::LoadSheet(s, {"x", "y", "k"},
                         {{"5.1", "4.9", "7"}, {"4.8", "4.6", "7"}, {"6.0", "5.7", "7"}, {"5.5", "5.6", "7"},
@@ -156,7 +155,6 @@ private slots:
         Find<QRadioButton>(form, "RadioButton_Spearman")->click();
         Find<QListWidget>(form, "ListBox_Selection")->setCurrentRow(2);
         QCOMPARE(grid->item(1, 0)->text(), QString("10*"));
-        InstallApp(nullptr);
     }
 };
 

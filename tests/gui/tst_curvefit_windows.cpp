@@ -15,6 +15,7 @@
 #include <QtTest>
 #include <qcustomplot.h>
 
+#include "../core/worksheet/TestSheets.h"
 #include "GuiTestSupport.h"
 #include "charts/ChartStyle.h"
 #include "explore/ScatterPlotForm.h"
@@ -28,15 +29,9 @@ using namespace amx::gui;
 
 namespace {
 
-void LoadSheet(Session& s, const std::vector<std::vector<std::string>>& rows, const std::vector<std::string>& names) {
-    s.worksheet.BeginLoad(static_cast<int>(names.size()));
-    for (const auto& r : rows) {
-        std::vector<std::string_view> cells(r.begin(), r.end());
-        s.worksheet.AppendRow(cells);
-    }
-    s.worksheet.EndLoad();
-    for (std::size_t i = 0; i < names.size(); ++i) s.worksheet.SetColumnName(static_cast<int>(i) + 1, names[i]);
-    UpdateData(s);
+// A new worksheet as the windows notice one: by its version numbers.
+void LoadSheet(Session& s, const amx::test::Rows& rows, const std::vector<std::string>& names) {
+    amx::test::LoadSheet(s, names, rows);
     ++s.DataVersion;
     ++s.VariablesVersion;
 }
@@ -45,17 +40,11 @@ void LoadSheet(Session& s, const std::vector<std::vector<std::string>>& rows, co
 
 class TestCurveFitWindows : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::TestApp> app;
+    std::unique_ptr<amx::gui::test::InstalledTestApp> app;
 
 private slots:
-    void init() {
-        app = std::make_unique<test::TestApp>();
-        InstallApp(app->ctx.get());
-    }
-    void cleanup() {
-        InstallApp(nullptr);
-        app.reset();
-    }
+    void init() { app = std::make_unique<amx::gui::test::InstalledTestApp>(); }
+    void cleanup() { app.reset(); }
 
     void bothWindowsAreRegistered() {
         QVERIFY(WindowRegistry::HasClass("TForm_ScatterPlot"));

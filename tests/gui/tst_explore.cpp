@@ -45,18 +45,14 @@ void SelectColumn(QListWidget* list, const QString& name) {
 class TestExplore : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestApp> app;
+    std::unique_ptr<test::InstalledTestApp> app;
 
 private slots:
     void init() {
-        app = std::make_unique<test::TestApp>();
-        InstallApp(app->ctx.get());
+        app = std::make_unique<test::InstalledTestApp>();
         QVERIFY(FileToDataGrid(app->ctx->session, kShafts.toStdString()));
     }
-    void cleanup() {
-        InstallApp(nullptr);
-        app.reset();
-    }
+    void cleanup() { app.reset(); }
 
     void registeredAndNamedControls() {
         QVERIFY(WindowRegistry::HasClass("TWNormal_Form"));

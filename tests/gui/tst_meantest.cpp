@@ -52,17 +52,11 @@ void TypeAndLeave(QWidget& w, const char* name, const QString& text) {
 class TestMeanTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestApp> app;
+    std::unique_ptr<test::InstalledTestApp> app;
 
 private slots:
-    void init() {
-        app = std::make_unique<test::TestApp>();
-        InstallApp(app->ctx.get());
-    }
-    void cleanup() {
-        InstallApp(nullptr);
-        app.reset();
-    }
+    void init() { app = std::make_unique<test::InstalledTestApp>(); }
+    void cleanup() { app.reset(); }
 
     void registeredWithControls() {
         for (const char* cls : {"TT_testForm", "TCMD_Form", "TOmega2form"}) QVERIFY2(WindowRegistry::HasClass(cls), cls);

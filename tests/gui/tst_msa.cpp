@@ -54,17 +54,11 @@ QString PaneText(TForm_MSA& f) { return f.Pane()->toPlainText(); }
 class TestMsa : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestApp> app;
+    std::unique_ptr<test::InstalledTestApp> app;
 
 private slots:
-    void init() {
-        app = std::make_unique<test::TestApp>();
-        InstallApp(app->ctx.get());
-    }
-    void cleanup() {
-        InstallApp(nullptr);
-        app.reset();
-    }
+    void init() { app = std::make_unique<test::InstalledTestApp>(); }
+    void cleanup() { app.reset(); }
 
     void variablesStudyThroughTheWindow() {
         QVERIFY(WindowRegistry::HasClass("TForm_MSA"));

@@ -302,14 +302,7 @@ const CliCommandRegistration kCapability{
         app.add_option("--png", o->pngBase, "draw BASE-histogram.png and BASE-probability.png")
             ->type_name("BASE")
             ->group(files);
-        app.add_option("--width", o->width, "chart width in pixels (default 1000)")
-            ->type_name("PX")
-            ->check(CLI::Range(200, 20000))
-            ->group(files);
-        app.add_option("--height", o->height, "chart height in pixels (default 700)")
-            ->type_name("PX")
-            ->check(CLI::Range(150, 20000))
-            ->group(files);
+        AddChartSizeOptions(app, o->width, o->height, files);
         AddFormatOption(app, o->output, true);
         app.footer(
             "Exit status: 0 when the analysis was made; 1 when the data or a parameter was refused (the message\n"

@@ -32,18 +32,27 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& t
 }  // namespace
 #endif
 
-const char* AddControlChartFileOptions(CLI::App& app, ControlChartFileOptions& o, const char* filesGroup,
-                                       const char* codesItem) {
-    app.add_option("--svg", o.svg, "draw the chart into this SVG file")->type_name("PATH")->group(filesGroup);
-    app.add_option("--png", o.png, "draw the chart into this PNG file")->type_name("PATH")->group(filesGroup);
-    app.add_option("--width", o.width, "chart width in pixels (default 1000)")
+void AddChartSizeOptions(CLI::App& app, int& width, int& height, const char* group) {
+    app.add_option("--width", width, "chart width in pixels (default 1000)")
         ->type_name("PX")
         ->check(CLI::Range(200, 20000))
-        ->group(filesGroup);
-    app.add_option("--height", o.height, "chart height in pixels (default 700)")
+        ->group(group);
+    app.add_option("--height", height, "chart height in pixels (default 700)")
         ->type_name("PX")
         ->check(CLI::Range(150, 20000))
-        ->group(filesGroup);
+        ->group(group);
+}
+
+void AddChartFileOptions(CLI::App& app, std::string& svg, std::string& png, int& width, int& height,
+                         const char* group) {
+    app.add_option("--svg", svg, "draw the chart into this SVG file")->type_name("PATH")->group(group);
+    app.add_option("--png", png, "draw the chart into this PNG file")->type_name("PATH")->group(group);
+    AddChartSizeOptions(app, width, height, group);
+}
+
+const char* AddControlChartFileOptions(CLI::App& app, ControlChartFileOptions& o, const char* filesGroup,
+                                       const char* codesItem) {
+    AddChartFileOptions(app, o.svg, o.png, o.width, o.height, filesGroup);
     const char* view = "Chart view (the chart window's View menu)";
     app.add_flag("--zones", o.zones, "Display Zones")->group(view);
     app.add_flag("--codes", o.codes, codesItem)->group(view);

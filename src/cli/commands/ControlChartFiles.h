@@ -51,6 +51,12 @@ struct ControlChartFileOptions {
     }
 };
 
+// --width and --height of a chart file, the same for every chart a command draws.
+void AddChartSizeOptions(CLI::App& app, int& width, int& height, const char* group);
+// --svg and --png for one chart, with its size.
+void AddChartFileOptions(CLI::App& app, std::string& svg, std::string& png, int& width, int& height,
+                         const char* group);
+
 // Declares the options above: the files under `filesGroup`, the View items
 // under "Chart view (the chart window's View menu)" (returned, for a
 // command's own View items), with `codesItem` the window's name for --codes.

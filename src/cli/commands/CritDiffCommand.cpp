@@ -2,6 +2,7 @@
 // Omega-Squared calculators without a desktop. The options are the windows'
 // fields, passed on as typed.
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -21,13 +22,34 @@ namespace {
 
 bool Negative(const std::string& text) { return text.find('-') != std::string::npos; }
 
-int Finish(const std::string& command, const OutputOptions& output, const ReportDocument& pane,
-           const ResultTable& table, const std::string& rtfPath) {
+// Both calculators: the fields take no minus sign (bad usage, before any
+// calculation); `calculate` writes the report and fills the one-row result
+// table, or returns false when an input was refused.
+template <class Calculate>
+int RunCalculator(const std::string& command, std::initializer_list<const std::string*> fields,
+                  const OutputOptions& output, const std::string& rtfPath, Calculate calculate) {
+    for (const std::string* t : fields)
+        if (Negative(*t)) return UsageError(command, "The fields take no negative numbers: " + *t);
+    Session s;
+    StderrMessages messages;
+    s.messages = &messages;
+    ReportDocument pane;
+    ResultTable table;
+    if (!calculate(s, pane, table)) return 1;
     ResultOutput out(command, output);
     if (output.format != OutputFormat::Text) out.Table("result", table);
     if (!out.Csv()) out.Report(pane);
     if (!SaveRtfReport(pane, rtfPath, "File Error!")) return 1;
     return out.Finish();
+}
+
+void AddOutputOptions(CLI::App& app, std::string& rtfPath, OutputOptions& output) {
+    app.add_option("--rtf", rtfPath, "also save the report (rich text for .rtf, else text)")
+        ->type_name("PATH")
+        ->group("Output");
+    AddFormatOption(app, output);
+    app.footer("Exit status: 0 on success, 1 when an input was refused (the message goes to stderr), 2 on\n"
+               "bad usage.");
 }
 
 struct CritDiffOptions {
@@ -49,19 +71,16 @@ int RunCritDiff(CritDiffOptions o) {
         rq.method = CmdMethod::TTest;
     else
         return UsageError("critdiff", "--method is tukey, bonferroni, scheffe or t");
-    for (const std::string* t : {&rq.alphaText, &rq.groupsText, &rq.mseText, &rq.dfText, &rq.n1Text, &rq.n2Text})
-        if (Negative(*t)) return UsageError("critdiff", "The fields take no negative numbers: " + *t);
-    Session s;
-    StderrMessages messages;
-    s.messages = &messages;
-    ReportDocument pane;
-    const CmdResult r = CalculateCriticalDifference(s, rq, pane);
-    if (r.Failed()) return 1;
-    ResultTable table;
-    table.caption = "Critical Mean Difference";
-    table.header = {"Method", "CMD"};
-    table.rows.push_back({CmdMethodItem(rq.method), FormatNumber(s, rq.decimals, r.cmd)});
-    return Finish("critdiff", o.output, pane, table, o.rtfPath);
+    return RunCalculator(
+        "critdiff", {&rq.alphaText, &rq.groupsText, &rq.mseText, &rq.dfText, &rq.n1Text, &rq.n2Text}, o.output,
+        o.rtfPath, [&rq](Session& s, ReportDocument& pane, ResultTable& table) {
+            const CmdResult r = CalculateCriticalDifference(s, rq, pane);
+            if (r.Failed()) return false;
+            table.caption = "Critical Mean Difference";
+            table.header = {"Method", "CMD"};
+            table.rows.push_back({CmdMethodItem(rq.method), FormatNumber(s, rq.decimals, r.cmd)});
+            return true;
+        });
 }
 
 const CliCommandRegistration kCritDiff{
@@ -89,12 +108,7 @@ const CliCommandRegistration kCritDiff{
             ->type_name("D")
             ->check(CLI::Range(0, 9))
             ->group(fields);
-        app.add_option("--rtf", o->rtfPath, "also save the report (rich text for .rtf, else text)")
-            ->type_name("PATH")
-            ->group("Output");
-        AddFormatOption(app, o->output);
-        app.footer("Exit status: 0 on success, 1 when an input was refused (the message goes to stderr), 2 on\n"
-                   "bad usage.");
+        AddOutputOptions(app, o->rtfPath, o->output);
         return [o] { return RunCritDiff(*o); };
     }};
 
@@ -106,19 +120,15 @@ struct Omega2Options {
 
 int RunOmega2(Omega2Options o) {
     const Omega2Request& rq = o.request;
-    for (const std::string* t : {&rq.ssEffectText, &rq.ssTotalText, &rq.dfText, &rq.mseText})
-        if (Negative(*t)) return UsageError("omega2", "The fields take no negative numbers: " + *t);
-    Session s;
-    StderrMessages messages;
-    s.messages = &messages;
-    ReportDocument pane;
-    const Omega2Result r = CalculateOmega2(s, rq, pane);
-    if (r.Failed()) return 1;
-    ResultTable table;
-    table.caption = "Omega-Squared";
-    table.header = {"Statistic", "Value"};
-    table.rows.push_back({"omega2 %", FormatNumber(s, 1, r.omega2)});
-    return Finish("omega2", o.output, pane, table, o.rtfPath);
+    return RunCalculator("omega2", {&rq.ssEffectText, &rq.ssTotalText, &rq.dfText, &rq.mseText}, o.output,
+                         o.rtfPath, [&rq](Session& s, ReportDocument& pane, ResultTable& table) {
+                             const Omega2Result r = CalculateOmega2(s, rq, pane);
+                             if (r.Failed()) return false;
+                             table.caption = "Omega-Squared";
+                             table.header = {"Statistic", "Value"};
+                             table.rows.push_back({"omega2 %", FormatNumber(s, 1, r.omega2)});
+                             return true;
+                         });
 }
 
 const CliCommandRegistration kOmega2{
@@ -133,12 +143,7 @@ const CliCommandRegistration kOmega2{
         app.add_option("--ss-total", o->request.ssTotalText, "total sum of squares")->type_name("SS")->group(fields);
         app.add_option("--df-effect", o->request.dfText, "degrees of freedom of the effect")->type_name("DF")->group(fields);
         app.add_option("--mse", o->request.mseText, "mean-square residual")->type_name("MSE")->group(fields);
-        app.add_option("--rtf", o->rtfPath, "also save the report (rich text for .rtf, else text)")
-            ->type_name("PATH")
-            ->group("Output");
-        AddFormatOption(app, o->output);
-        app.footer("Exit status: 0 on success, 1 when an input was refused (the message goes to stderr), 2 on\n"
-                   "bad usage.");
+        AddOutputOptions(app, o->rtfPath, o->output);
         return [o] { return RunOmega2(*o); };
     }};
 

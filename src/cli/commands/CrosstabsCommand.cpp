@@ -226,16 +226,7 @@ const CliCommandRegistration kCrosstabs{
             ->group("Output");
         AddFormatOption(app, o->output, true);
         const char* files = "Chart files (the Crosstabs window's grouped bars)";
-        app.add_option("--svg", o->svg, "draw the chart into this SVG file")->type_name("PATH")->group(files);
-        app.add_option("--png", o->png, "draw the chart into this PNG file")->type_name("PATH")->group(files);
-        app.add_option("--width", o->width, "chart width in pixels (default 1000)")
-            ->type_name("PX")
-            ->check(CLI::Range(200, 20000))
-            ->group(files);
-        app.add_option("--height", o->height, "chart height in pixels (default 700)")
-            ->type_name("PX")
-            ->check(CLI::Range(150, 20000))
-            ->group(files);
+        AddChartFileOptions(app, o->svg, o->png, o->width, o->height, files);
         app.add_flag("--bw", o->blackAndWhite, "black and white (grey bars)")->group(files);
         app.footer("Exit status: 0 on success, 1 when the program reported an error (or the table-size question\n"
                    "was answered No), 2 on bad usage.");

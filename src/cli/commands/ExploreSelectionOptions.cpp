@@ -1,6 +1,9 @@
 #include "ExploreSelectionOptions.h"
 
+#include <cstdio>
+
 #include "../ArgumentText.h"
+#include "../CliCommand.h"
 #include "session/Session.h"
 #include "worksheet/DataList.h"
 
@@ -46,6 +49,16 @@ std::string ApplyExploreSelection(const Session& s, const ExploreSelectionOption
         return "Choose --columns, or --measure with --reference";
     }
     return "";
+}
+
+int SelectExploreRun(Session& s, const ExploreSelectionOptions& o, const std::string& command, const char* verb,
+                     const StderrMessages& messages, TRunInfo& ri) {
+    ExploreRequest rq;
+    if (const std::string problem = ApplyExploreSelection(s, o, rq); !problem.empty())
+        return UsageError(command, problem);
+    if (BuildExploreSelection(s, rq, ri)) return 0;
+    if (messages.errors == 0) std::fprintf(stderr, "Nothing selected to %s.\n", verb);
+    return 1;
 }
 
 }  // namespace amx::cli

@@ -50,14 +50,9 @@ int RunFreqTable(const FreqTableCliOptions& o) {
     StderrMessages messages;
     s.messages = &messages;
     if (!LoadDataFile(s, o.source)) return 1;
-    ExploreRequest rq;
-    if (const std::string problem = ApplyExploreSelection(s, o.selection, rq); !problem.empty())
-        return Usage(problem);
     TRunInfo ri;
-    if (!BuildExploreSelection(s, rq, ri)) {
-        if (messages.errors == 0) std::fputs("Nothing selected to tabulate.\n", stderr);
-        return 1;
-    }
+    if (const int code = SelectExploreRun(s, o.selection, "freqtable", "tabulate", messages, ri); code != 0)
+        return code;
     const FrequencyTable table = BuildFrequencyTable(s, ri, t);
     if (table.rows.empty()) {
         std::fputs("No data to tabulate.\n", stderr);

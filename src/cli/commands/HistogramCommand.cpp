@@ -67,14 +67,9 @@ int RunHistogram(HistogramCliOptions o) {
     StderrMessages messages;
     s.messages = &messages;
     if (!LoadDataFile(s, o.source)) return 1;
-    ExploreRequest rq;
-    if (const std::string problem = ApplyExploreSelection(s, o.selection, rq); !problem.empty())
-        return Usage(problem);
     TRunInfo ri;
-    if (!BuildExploreSelection(s, rq, ri)) {
-        if (messages.errors == 0) std::fputs("Nothing selected to draw.\n", stderr);
-        return 1;
-    }
+    if (const int code = SelectExploreRun(s, o.selection, "histogram", "draw", messages, ri); code != 0)
+        return code;
     const std::vector<std::string> list = SetupHistogramList(s, ri);
     if (list.empty()) {
         std::fputs("No data to draw.\n", stderr);
@@ -148,16 +143,7 @@ const CliCommandRegistration kHistogram{
         app.add_flag("--file-mods", o->view.fileMods, "the file modifications as the footnote")->group(view);
         AddFormatOption(app, o->output, true);
         const char* files = "Chart files (the histogram window's drawing)";
-        app.add_option("--svg", o->svg, "draw the chart into this SVG file")->type_name("PATH")->group(files);
-        app.add_option("--png", o->png, "draw the chart into this PNG file")->type_name("PATH")->group(files);
-        app.add_option("--width", o->width, "chart width in pixels (default 1000)")
-            ->type_name("PX")
-            ->check(CLI::Range(200, 20000))
-            ->group(files);
-        app.add_option("--height", o->height, "chart height in pixels (default 700)")
-            ->type_name("PX")
-            ->check(CLI::Range(150, 20000))
-            ->group(files);
+        AddChartFileOptions(app, o->svg, o->png, o->width, o->height, files);
         app.add_flag("--bw", o->blackAndWhite, "black and white")->group(files);
         app.footer("Exit status: 0 on success, 1 when the program reported an error, 2 on bad usage.");
         return [o] { return RunHistogram(*o); };

@@ -153,16 +153,7 @@ const CliCommandRegistration kScatter{
         app.add_flag("--no-equation", o->noEquation, "leave the equation out of the footnote");
         AddFormatOption(app, o->output, true);
         const char* files = "Chart files (the Scatter Plot window's drawing)";
-        app.add_option("--svg", o->svg, "draw the chart into this SVG file")->type_name("PATH")->group(files);
-        app.add_option("--png", o->png, "draw the chart into this PNG file")->type_name("PATH")->group(files);
-        app.add_option("--width", o->width, "chart width in pixels (default 1000)")
-            ->type_name("PX")
-            ->check(CLI::Range(200, 20000))
-            ->group(files);
-        app.add_option("--height", o->height, "chart height in pixels (default 700)")
-            ->type_name("PX")
-            ->check(CLI::Range(150, 20000))
-            ->group(files);
+        AddChartFileOptions(app, o->svg, o->png, o->width, o->height, files);
         app.add_option("--point-size", o->pointSize, "point size, 1-25 (default 4)")
             ->type_name("N")
             ->check(CLI::Range(1, 25))

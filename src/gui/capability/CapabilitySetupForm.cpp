@@ -21,6 +21,7 @@
 #include "common/MessageHelpers.h"
 #include "procedure/FormScale.h"
 #include "procedure/MenuItems.h"
+#include "procedure/ReportWindowParts.h"
 #include "session/Session.h"
 #include "shell/AppContext.h"
 #include "shell/MainForm.h"
@@ -45,19 +46,6 @@ QToolButton* Arrow(const QString& text, const QString& name) {
     return b;
 }
 
-QButtonGroup* Radios(QGroupBox* box, const char* name, const QStringList& items) {
-    box->setObjectName(name);
-    auto* group = new QButtonGroup(box);
-    auto* layout = new QVBoxLayout(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* r = new QRadioButton(items[i], box);
-        r->setObjectName(QString("%1_%2").arg(name).arg(i));
-        group->addButton(r, i);
-        layout->addWidget(r);
-    }
-    group->button(0)->setChecked(true);
-    return group;
-}
 
 }  // namespace
 
@@ -115,10 +103,13 @@ void TForm_CapabilitySetup::BuildControls() {
 
     auto* side = new QVBoxLayout;
     layoutBox_ = new QGroupBox("Multiple Measures Represent:");
-    layout_ = Radios(layoutBox_, "RadioGroup_Layout",
-                     {"Different Variables in Columns", "Subgroups in Rows", "Process Streams", "Repeated Measures"});
+    layout_ = AddRadioGroup(layoutBox_, "RadioGroup_Layout",
+                            {"Different Variables in Columns", "Subgroups in Rows", "Process Streams",
+                             "Repeated Measures"},
+                            0, false);
     groupsRepBox_ = new QGroupBox("Groups Represent:");
-    groupsRep_ = Radios(groupsRepBox_, "RadioGroup_GroupsRep", {"Analysis Groups", "Process Streams"});
+    groupsRep_ =
+        AddRadioGroup(groupsRepBox_, "RadioGroup_GroupsRep", {"Analysis Groups", "Process Streams"}, 0, false);
     side->addWidget(layoutBox_);
     side->addWidget(groupsRepBox_);
     action_ = new QPushButton("&Action");

@@ -17,27 +17,11 @@
 #include "common/MessageHelpers.h"
 #include "common/NumberText.h"
 #include "modifications/KeyFilterAdapter.h"
+#include "procedure/ReportWindowParts.h"
 #include "session/Session.h"
 #include "shell/ShellDefaults.h"
 
 namespace amx::gui {
-namespace {
-
-QButtonGroup* Radios(QGroupBox* box, const char* name, const QStringList& items) {
-    box->setObjectName(name);
-    auto* group = new QButtonGroup(box);
-    auto* layout = new QVBoxLayout(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* r = new QRadioButton(items[i], box);
-        r->setObjectName(QString("%1_%2").arg(name).arg(i));
-        group->addButton(r, i);
-        layout->addWidget(r);
-    }
-    group->button(0)->setChecked(true);
-    return group;
-}
-
-}  // namespace
 
 TForm_DistCalc::TForm_DistCalc(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), session_(session) {
     setObjectName("Form_DistCalc");
@@ -51,11 +35,12 @@ TForm_DistCalc::TForm_DistCalc(Session& session, QWidget* parent) : QWidget(pare
     outer->addWidget(analysisLabel_);
     auto* row = new QHBoxLayout;
     auto* wantBox = new QGroupBox("&Want");
-    want_ = Radios(wantBox, "RadioGroup_Want",
-                   {"Proportion Below", "Proportion Above", "Value (Given Upper-Proportion)",
-                    "Value (Given Lower-Proportion)"});
+    want_ = AddRadioGroup(wantBox, "RadioGroup_Want",
+                          {"Proportion Below", "Proportion Above", "Value (Given Upper-Proportion)",
+                           "Value (Given Lower-Proportion)"},
+                          0, false);
     auto* displayBox = new QGroupBox("&Display");
-    display_ = Radios(displayBox, "RadioGroup_Display", {"Percent", "Proportion", "ppm", "ppb"});
+    display_ = AddRadioGroup(displayBox, "RadioGroup_Display", {"Percent", "Proportion", "ppm", "ppb"}, 0, false);
     row->addWidget(wantBox);
     row->addWidget(displayBox);
     outer->addLayout(row);

@@ -19,8 +19,8 @@
 
 #include "common/MessageHelpers.h"
 #include "explore/ExploreForm.h"
+#include "explore/ExploreWindowParts.h"
 #include "help/HelpTopics.h"
-#include "modifications/KeyFilterAdapter.h"
 #include "procedure/MenuItems.h"
 #include "session/Session.h"
 #include "shell/AppContext.h"
@@ -73,19 +73,10 @@ void TFrequencyPlotForm::BuildControls() {
     decimalsLabel_->hide();
     decimals_->hide();
 
-    widthBox_ = new QCheckBox("&Interval Size");
-    widthBox_->setObjectName("IntervalSizeCheckBox");
-    widthEdit_ = new QLineEdit("0");
-    widthEdit_->setObjectName("IntervalSizeEdit");
-    widthEdit_->hide();
-    new KeyFilterAdapter(widthEdit_, PositiveRealKey, s_.messages);
-    firstBox_ = new QCheckBox("First Midpoint");
-    firstBox_->setObjectName("FirstMidpointCheckBox");
-    firstEdit_ = new QLineEdit("0");
-    firstEdit_->setObjectName("FirstMidpointEdit");
-    firstEdit_->hide();
-    new KeyFilterAdapter(firstEdit_, RealKey, s_.messages);
-    for (QWidget* w : std::initializer_list<QWidget*>{widthBox_, widthEdit_, firstBox_, firstEdit_}) side->addWidget(w);
+    intervals_ = MakeIntervalFields(s_.messages);
+    for (QWidget* w : std::initializer_list<QWidget*>{intervals_.widthBox, intervals_.widthEdit, intervals_.firstBox,
+                                                      intervals_.firstEdit})
+        side->addWidget(w);
     side->addStretch(1);
     h->addLayout(side);
 
@@ -106,29 +97,19 @@ void TFrequencyPlotForm::BuildControls() {
     });
     connect(decimals_, qOverload<int>(&QSpinBox::valueChanged), this, [this] { BuildTable(); });
     // Ticking a box only shows or hides its field; Enter in a field rebuilds.
-    connect(widthBox_, &QCheckBox::toggled, widthEdit_, &QWidget::setVisible);
-    connect(firstBox_, &QCheckBox::toggled, firstEdit_, &QWidget::setVisible);
-    connect(widthEdit_, &QLineEdit::returnPressed, this, &TFrequencyPlotForm::BuildTable);
-    connect(firstEdit_, &QLineEdit::returnPressed, this, &TFrequencyPlotForm::BuildTable);
+    connect(intervals_.widthEdit, &QLineEdit::returnPressed, this, &TFrequencyPlotForm::BuildTable);
+    connect(intervals_.firstEdit, &QLineEdit::returnPressed, this, &TFrequencyPlotForm::BuildTable);
     if (auto* corner = grid_->findChild<QAbstractButton*>())
         connect(corner, &QAbstractButton::clicked, grid_, [this] { TGridDataModule::SelectAllCells(grid_); });
 }
 
 void TFrequencyPlotForm::BuildMenus() {
-    QToolBar* tools = addToolBar("Tools");
-    tools->setObjectName("ToolBar");
-    tools->setMovable(false);
-    QMenu* file = menuBar()->addMenu("&File");
-    file->setObjectName("FileMenu");
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    edit->setObjectName("EditMenu");
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->setObjectName("HelpMenu");
+    auto [tools, file, edit, view, help] = AddExploreWindowMenus(this, false);
 
-    returnAction_ = AddMenuItem(this, file, "&Return to Main Form", "ReturnItem");
-    returnAction_->setToolTip("Return to Main Form");
-    connect(returnAction_, &QAction::triggered, this, &TFrequencyPlotForm::ReturnClick);
-    tools->addAction(returnAction_);
+    return_.action = AddMenuItem(this, file, "&Return to Main Form", "ReturnItem");
+    return_.action->setToolTip("Return to Main Form");
+    connect(return_.action, &QAction::triggered, this, &TFrequencyPlotForm::ReturnClick);
+    tools->addAction(return_.action);
     QAction* print = AddMenuItem(this, file, "&Print...", "Print1", QKeySequence(Qt::CTRL | Qt::Key_P));
     print->setToolTip("Print");
     connect(print, &QAction::triggered, this, [this] {
@@ -151,16 +132,8 @@ void TFrequencyPlotForm::BuildMenus() {
         if (App().mainForm) App().registry.ShowWindow(App().mainForm);
     });
     tools->addAction(mainForm);
-    QAction* contents = AddMenuItem(this, help, "&Contents", "Contents1");
-    connect(contents, &QAction::triggered, this, [this] { HelpContents(s_, HelpBaseAddress, AppHelpFile); });
-    QAction* topic = AddMenuItem(this, help, "&Help on Frequency Plots", "Help1", Qt::Key_F1);
-    topic->setToolTip("Help");
-    connect(topic, &QAction::triggered, this, [this] { HelpTopic(s_, kHelpTopic, HelpBaseAddress, AppHelpFile); });
-    tools->addAction(topic);
-    QAction* hideTool = new QAction("Hide Form", this);
-    hideTool->setObjectName("HideButton");
-    connect(hideTool, &QAction::triggered, this, &QWidget::hide);
-    tools->addAction(hideTool);
+    AddHelpItems(this, s_, help, tools, kHelpTopic, "Frequency Plots");
+    AddHideButton(this, tools);
 }
 
 FrequencyTableOptions TFrequencyPlotForm::Options() const {
@@ -168,17 +141,12 @@ FrequencyTableOptions TFrequencyPlotForm::Options() const {
     for (int k = 0; k < 3; ++k)
         if (types_[k]->isChecked()) o.type = static_cast<FrequencyType>(k);
     o.decimals = decimals_->value();
-    o.useWidth = widthBox_->isChecked();
-    o.widthText = widthEdit_->text().toStdString();
-    o.useFirst = firstBox_->isChecked();
-    o.firstText = firstEdit_->text().toStdString();
+    intervals_.CopyTo(o);
     return o;
 }
 
 void TFrequencyPlotForm::ShowFromCaller(QWidget* caller, QString callerName) {
-    caller_ = caller;
-    returnAction_->setText("&Return to " + callerName);
-    returnAction_->setToolTip("Return to " + callerName);
+    return_.Set(caller, callerName);
     if (auto* explore = qobject_cast<TWNormal_Form*>(caller)) {
         TRunInfo ri;
         if (BuildExploreSelection(s_, explore->Request(), ri)) SetSelection(ri);
@@ -203,13 +171,7 @@ void TFrequencyPlotForm::BuildTable() {
     grid_->resizeColumnsToContents();
 }
 
-void TFrequencyPlotForm::ReturnClick() {
-    QWidget* target = caller_ ? caller_.data() : static_cast<QWidget*>(App().mainForm);
-    if (target) App().registry.ShowWindow(target);
-    caller_ = nullptr;
-    returnAction_->setText("&Return to Main Form");
-    returnAction_->setToolTip("Return to Main Form");
-}
+void TFrequencyPlotForm::ReturnClick() { return_.Return(); }
 
 void TFrequencyPlotForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);

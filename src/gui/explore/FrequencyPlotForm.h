@@ -4,9 +4,9 @@
 // common intervals, side by side. The table comes from the core
 // (explore/Histogram.h).
 #include <QMainWindow>
-#include <QPointer>
 #include <cstdint>
 
+#include "explore/ExploreWindowParts.h"
 #include "explore/Histogram.h"
 #include "worksheet/DataList.h"
 
@@ -55,13 +55,9 @@ private:
     QRadioButton* types_[3] = {nullptr, nullptr, nullptr};
     QLabel* decimalsLabel_ = nullptr;
     QSpinBox* decimals_ = nullptr;
-    QCheckBox* widthBox_ = nullptr;
-    QLineEdit* widthEdit_ = nullptr;
-    QCheckBox* firstBox_ = nullptr;
-    QLineEdit* firstEdit_ = nullptr;
-    QAction* returnAction_ = nullptr;
+    IntervalFields intervals_;
+    CallerReturn return_;
     std::uint32_t dataVersion_ = 0;
-    QPointer<QWidget> caller_;
 };
 
 }  // namespace amx::gui

@@ -21,8 +21,8 @@
 #include "charts/HistogramChartPlot.h"
 #include "common/MessageHelpers.h"
 #include "explore/ExploreForm.h"
+#include "explore/ExploreWindowParts.h"
 #include "help/HelpTopics.h"
-#include "modifications/KeyFilterAdapter.h"
 #include "procedure/MenuItems.h"
 #include "session/Session.h"
 #include "shell/AppContext.h"
@@ -77,23 +77,13 @@ void THistForm::BuildControls() {
     side->addWidget(constantX_);
     side->addWidget(normalCurve_);
 
-    widthBox_ = new QCheckBox("&Interval Size");
-    widthBox_->setObjectName("IntervalSizeCheckBox");
-    widthEdit_ = new QLineEdit("0");
-    widthEdit_->setObjectName("IntervalSizeEdit");
-    widthEdit_->hide();
-    new KeyFilterAdapter(widthEdit_, PositiveRealKey, s_.messages);
+    intervals_ = MakeIntervalFields(s_.messages);
     sizeUsed_ = new QLabel;
     sizeUsed_->setObjectName("SizeUsedLabel");
-    firstBox_ = new QCheckBox("First Midpoint");
-    firstBox_->setObjectName("FirstMidpointCheckBox");
-    firstEdit_ = new QLineEdit("0");
-    firstEdit_->setObjectName("FirstMidpointEdit");
-    firstEdit_->hide();
-    new KeyFilterAdapter(firstEdit_, RealKey, s_.messages);
     firstUsed_ = new QLabel;
     firstUsed_->setObjectName("FirstUsedLabel");
-    for (QWidget* w : std::initializer_list<QWidget*>{widthBox_, widthEdit_, sizeUsed_, firstBox_, firstEdit_, firstUsed_})
+    for (QWidget* w : std::initializer_list<QWidget*>{intervals_.widthBox, intervals_.widthEdit, sizeUsed_,
+                                                      intervals_.firstBox, intervals_.firstEdit, firstUsed_})
         side->addWidget(w);
     h->addLayout(side);
 
@@ -115,40 +105,24 @@ void THistForm::BuildControls() {
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{barsButton_, polygonButton_, constantX_, normalCurve_})
         connect(b, &QAbstractButton::toggled, this, [this] { DrawHistogram(); });
     // Ticking a box shows its field and redraws; Enter in a field redraws.
-    connect(widthBox_, &QCheckBox::toggled, this, [this](bool on) {
-        widthEdit_->setVisible(on);
-        DrawHistogram();
-    });
-    connect(firstBox_, &QCheckBox::toggled, this, [this](bool on) {
-        firstEdit_->setVisible(on);
-        DrawHistogram();
-    });
-    connect(widthEdit_, &QLineEdit::returnPressed, this, &THistForm::DrawHistogram);
-    connect(firstEdit_, &QLineEdit::returnPressed, this, &THistForm::DrawHistogram);
+    for (QCheckBox* b : {intervals_.widthBox, intervals_.firstBox})
+        connect(b, &QCheckBox::toggled, this, [this] { DrawHistogram(); });
+    connect(intervals_.widthEdit, &QLineEdit::returnPressed, this, &THistForm::DrawHistogram);
+    connect(intervals_.firstEdit, &QLineEdit::returnPressed, this, &THistForm::DrawHistogram);
 }
 
 void THistForm::BuildMenus() {
     commands_ = new ChartWindowCommands(plot_, this, *s_.messages);
     commands_->redraw = [this] { DrawHistogram(); };
-    QToolBar* tools = addToolBar("Tools");
-    tools->setObjectName("ToolBar");
-    tools->setMovable(false);
-    QMenu* file = menuBar()->addMenu("&File");
-    file->setObjectName("FileMenu");
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    edit->setObjectName("EditMenu");
-    QMenu* view = menuBar()->addMenu("&View");
-    view->setObjectName("ViewMenu");
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->setObjectName("HelpMenu");
+    auto [tools, file, edit, view, help] = AddExploreWindowMenus(this, true);
 
-    returnAction_ = new QAction("&Return to Main Form", this);
-    returnAction_->setObjectName("ReturnItem");
-    returnAction_->setToolTip("Return to Main Form");
-    connect(returnAction_, &QAction::triggered, this, &THistForm::ReturnClick);
-    tools->addAction(returnAction_);
+    return_.action = new QAction("&Return to Main Form", this);
+    return_.action->setObjectName("ReturnItem");
+    return_.action->setToolTip("Return to Main Form");
+    connect(return_.action, &QAction::triggered, this, &THistForm::ReturnClick);
+    tools->addAction(return_.action);
     commands_->AddTo(tools, file, nullptr, nullptr);
-    file->addAction(returnAction_);
+    file->addAction(return_.action);
     QAction* hide = AddMenuItem(this, file, "&Hide Form", "HideForm1", QKeySequence::Close);
     connect(hide, &QAction::triggered, this, &QWidget::hide);
 
@@ -175,16 +149,8 @@ void THistForm::BuildMenus() {
         if (App().mainForm) App().registry.ShowWindow(App().mainForm);
     });
     tools->addAction(mainForm);
-    QAction* contents = AddMenuItem(this, help, "&Contents", "Contents1");
-    connect(contents, &QAction::triggered, this, [this] { HelpContents(s_, HelpBaseAddress, AppHelpFile); });
-    QAction* topic = AddMenuItem(this, help, "&Help on Histogram", "Help1", Qt::Key_F1);
-    topic->setToolTip("Help");
-    connect(topic, &QAction::triggered, this, [this] { HelpTopic(s_, kHelpTopic, HelpBaseAddress, AppHelpFile); });
-    tools->addAction(topic);
-    QAction* hideTool = new QAction("Hide Form", this);
-    hideTool->setObjectName("HideButton");
-    connect(hideTool, &QAction::triggered, this, &QWidget::hide);
-    tools->addAction(hideTool);
+    AddHelpItems(this, s_, help, tools, kHelpTopic, "Histogram");
+    AddHideButton(this, tools);
 }
 
 HistogramOptions THistForm::Options() const {
@@ -192,10 +158,7 @@ HistogramOptions THistForm::Options() const {
     o.polygon = polygonButton_->isChecked();
     o.constantX = constantX_->isChecked();
     o.normalCurve = normalCurve_->isChecked();
-    o.useWidth = widthBox_->isChecked();
-    o.widthText = widthEdit_->text().toStdString();
-    o.useFirst = firstBox_->isChecked();
-    o.firstText = firstEdit_->text().toStdString();
+    intervals_.CopyTo(o);
     o.relative = relative_->isChecked();
     o.specs = specs_->isChecked();
     o.processLimits = processLimits_->isChecked();
@@ -204,9 +167,7 @@ HistogramOptions THistForm::Options() const {
 }
 
 void THistForm::ShowFromCaller(QWidget* caller, QString callerName) {
-    caller_ = caller;
-    returnAction_->setText("&Return to " + callerName);
-    returnAction_->setToolTip("Return to " + callerName);
+    return_.Set(caller, callerName);
     if (auto* explore = qobject_cast<TWNormal_Form*>(caller)) {
         TRunInfo ri;
         if (BuildExploreSelection(s_, explore->Request(), ri)) SetSelection(ri);
@@ -260,13 +221,7 @@ void THistForm::ClearAll() {
     plot_->replot();
 }
 
-void THistForm::ReturnClick() {
-    QWidget* target = caller_ ? caller_.data() : static_cast<QWidget*>(App().mainForm);
-    if (target) App().registry.ShowWindow(target);
-    caller_ = nullptr;
-    returnAction_->setText("&Return to Main Form");
-    returnAction_->setToolTip("Return to Main Form");
-}
+void THistForm::ReturnClick() { return_.Return(); }
 
 bool THistForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_ && event->type() == QEvent::KeyPress) {

@@ -4,9 +4,9 @@
 // normal curve, specification lines and process limits. Everything it draws
 // comes from the core (explore/Histogram.h).
 #include <QMainWindow>
-#include <QPointer>
 #include <cstdint>
 
+#include "explore/ExploreWindowParts.h"
 #include "explore/Histogram.h"
 #include "worksheet/DataList.h"
 
@@ -64,20 +64,16 @@ private:
     QRadioButton* polygonButton_ = nullptr;
     QCheckBox* constantX_ = nullptr;
     QCheckBox* normalCurve_ = nullptr;
-    QCheckBox* widthBox_ = nullptr;
-    QLineEdit* widthEdit_ = nullptr;
+    IntervalFields intervals_;
     QLabel* sizeUsed_ = nullptr;
-    QCheckBox* firstBox_ = nullptr;
-    QLineEdit* firstEdit_ = nullptr;
     QLabel* firstUsed_ = nullptr;
     QLabel* nLabel_ = nullptr;
     QAction* relative_ = nullptr;
     QAction* specs_ = nullptr;
     QAction* processLimits_ = nullptr;
     QAction* fileMods_ = nullptr;
-    QAction* returnAction_ = nullptr;
+    CallerReturn return_;
     std::uint32_t dataVersion_ = 0;
-    QPointer<QWidget> caller_;
     bool filling_ = false;
 };
 

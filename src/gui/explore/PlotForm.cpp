@@ -1,3 +1,4 @@
+#include "explore/ExploreWindowParts.h"
 #include "explore/PlotForm.h"
 
 #include <QAction>
@@ -73,22 +74,12 @@ void TPlot_Form::BuildMenus() {
         double y;
         return chart_->ValueAt(p, y);
     };
-    QToolBar* tools = addToolBar("Tools");
-    tools->setObjectName("ToolBar");
-    tools->setMovable(false);
-    QMenu* file = menuBar()->addMenu("&File");
-    file->setObjectName("FileMenu");
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    edit->setObjectName("EditMenu");
-    QMenu* view = menuBar()->addMenu("&View");
-    view->setObjectName("ViewMenu");
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->setObjectName("HelpMenu");
+    auto [tools, file, edit, view, help] = AddExploreWindowMenus(this, true);
 
-    returnAction_ = AddMenuItem(this, file, "&Return to Main Form", "ReturnItem");
-    returnAction_->setToolTip("Return to Main Form");
-    connect(returnAction_, &QAction::triggered, this, &TPlot_Form::ReturnClick);
-    tools->addAction(returnAction_);
+    return_.action = AddMenuItem(this, file, "&Return to Main Form", "ReturnItem");
+    return_.action->setToolTip("Return to Main Form");
+    connect(return_.action, &QAction::triggered, this, &TPlot_Form::ReturnClick);
+    tools->addAction(return_.action);
     commands_->AddTo(tools, file, nullptr, view);
     if (auto* copy = findChild<QAction*>("CopyChart1")) {
         edit->addAction(copy);
@@ -116,12 +107,7 @@ void TPlot_Form::BuildMenus() {
     connect(mainForm, &QAction::triggered, this, [] {
         if (App().mainForm) App().registry.ShowWindow(App().mainForm);
     });
-    QAction* contents = AddMenuItem(this, help, "&Contents", "Contents1");
-    connect(contents, &QAction::triggered, this, [this] { HelpContents(s_, HelpBaseAddress, AppHelpFile); });
-    QAction* topic = AddMenuItem(this, help, "&Help on Plots", "Help1", Qt::Key_F1);
-    topic->setToolTip("Help");
-    connect(topic, &QAction::triggered, this, [this] { HelpTopic(s_, kHelpTopic, HelpBaseAddress, AppHelpFile); });
-    tools->addAction(topic);
+    AddHelpItems(this, s_, help, tools, kHelpTopic, "Plots");
     QAction* hide = AddMenuItem(this, file, "&Hide Form", "HideForm1", QKeySequence::Close);
     hide->setToolTip("Hide Form");
     connect(hide, &QAction::triggered, this, &QWidget::hide);
@@ -164,21 +150,13 @@ GroupPlotView TPlot_Form::View() const {
 }
 
 void TPlot_Form::ShowFromCaller(QWidget* caller, QString callerName) {
-    caller_ = caller;
     openedDataVersion_ = s_.DataVersion;
-    returnAction_->setText("&Return to " + callerName);
-    returnAction_->setToolTip("Return to " + callerName);
+    return_.Set(caller, callerName);
     App().registry.ShowWindow(this);
     DrawPlot();
 }
 
-void TPlot_Form::ReturnClick() {
-    QWidget* target = caller_ ? caller_.data() : static_cast<QWidget*>(App().mainForm);
-    if (target) App().registry.ShowWindow(target);
-    caller_ = nullptr;
-    returnAction_->setText("&Return to Main Form");
-    returnAction_->setToolTip("Return to Main Form");
-}
+void TPlot_Form::ReturnClick() { return_.Return(); }
 
 void TPlot_Form::FormActivate() {
     if (afterCopy_) {

@@ -4,10 +4,10 @@
 // deviation intervals, natural tolerances or Tukey and LSD intervals. The
 // core (explore/GroupPlotData.h) computes; charts/GroupPlotChart draws.
 #include <QMainWindow>
-#include <QPointer>
 #include <cstdint>
 
 #include "charts/GroupPlotChart.h"
+#include "explore/ExploreWindowParts.h"
 
 class QAction;
 class QCustomPlot;
@@ -57,13 +57,12 @@ private:
     QLabel* readOut_ = nullptr;
     QScrollBar* width_ = nullptr;
     QSpinBox* thickness_ = nullptr;
-    QAction* returnAction_ = nullptr;
+    CallerReturn return_;
     QAction* grid_ = nullptr;
     QAction* fileMods_ = nullptr;
     QAction* pooled_ = nullptr;
     QAction* sampleSize_ = nullptr;
     QAction* specs_ = nullptr;
-    QPointer<QWidget> caller_;
     std::uint32_t openedDataVersion_ = 0;
     bool afterCopy_ = false;
 };

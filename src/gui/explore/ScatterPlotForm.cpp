@@ -1,3 +1,4 @@
+#include "explore/ExploreWindowParts.h"
 #include "explore/ScatterPlotForm.h"
 
 #include <QAction>
@@ -124,22 +125,12 @@ void TForm_ScatterPlot::BuildMenus() {
     commands_ = new ChartWindowCommands(plot_, this, *s_.messages);
     commands_->redraw = [this] { DrawChart(); };
 
-    QToolBar* tools = addToolBar("Tools");
-    tools->setObjectName("ToolBar");
-    tools->setMovable(false);
-    QMenu* file = menuBar()->addMenu("&File");
-    file->setObjectName("FileMenu");
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    edit->setObjectName("EditMenu");
-    QMenu* view = menuBar()->addMenu("&View");
-    view->setObjectName("ViewMenu");
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->setObjectName("HelpMenu");
+    auto [tools, file, edit, view, help] = AddExploreWindowMenus(this, true);
 
-    returnAction_ = AddMenuItem(this, file, "&Return to Main Form", "ReturnItem");
-    returnAction_->setToolTip("Return to Main Form");
-    connect(returnAction_, &QAction::triggered, this, &TForm_ScatterPlot::ReturnClick);
-    tools->addAction(returnAction_);
+    return_.action = AddMenuItem(this, file, "&Return to Main Form", "ReturnItem");
+    return_.action->setToolTip("Return to Main Form");
+    connect(return_.action, &QAction::triggered, this, &TForm_ScatterPlot::ReturnClick);
+    tools->addAction(return_.action);
     QAction* open = AddMenuItem(this, file, "&Open Data File", "OpenDataFile1", QKeySequence::Open);
     tools->addAction(open);
     connect(open, &QAction::triggered, this, [this] {
@@ -191,16 +182,8 @@ void TForm_ScatterPlot::BuildMenus() {
         if (App().mainForm) App().registry.ShowWindow(App().mainForm);
     });
 
-    QAction* contents = AddMenuItem(this, help, "&Contents", "Contents1");
-    connect(contents, &QAction::triggered, this, [this] { HelpContents(s_, HelpBaseAddress, AppHelpFile); });
-    QAction* topic = AddMenuItem(this, help, "&Help on Scatter Plot Form", "Help1", Qt::Key_F1);
-    connect(topic, &QAction::triggered, this,
-            [this] { HelpTopic(s_, kHelpTopic, HelpBaseAddress, AppHelpFile); });
-    tools->addAction(topic);
-    QAction* hideTool = new QAction("Hide Form", this);
-    hideTool->setObjectName("HideButton");
-    connect(hideTool, &QAction::triggered, this, &QWidget::hide);
-    tools->addAction(hideTool);
+    AddHelpItems(this, s_, help, tools, kHelpTopic, "Scatter Plot Form");
+    AddHideButton(this, tools);
 
     tools->addSeparator();
     pointSize_ = new QSpinBox;
@@ -229,18 +212,10 @@ void TForm_ScatterPlot::BuildMenus() {
 }
 
 void TForm_ScatterPlot::SetCaller(QWidget* caller, const QString& name) {
-    caller_ = caller;
-    returnAction_->setText("&Return to " + name);
-    returnAction_->setToolTip("Return to " + name);
+    return_.Set(caller, name);
 }
 
-void TForm_ScatterPlot::ReturnClick() {
-    QWidget* target = caller_ ? caller_.data() : static_cast<QWidget*>(App().mainForm);
-    if (target) App().registry.ShowWindow(target);
-    caller_ = nullptr;
-    returnAction_->setText("&Return to Main Form");
-    returnAction_->setToolTip("Return to Main Form");
-}
+void TForm_ScatterPlot::ReturnClick() { return_.Return(); }
 
 void TForm_ScatterPlot::RefreshColumns() {
     drawing_ = true;

@@ -3,9 +3,9 @@
 // fitted curve whose equation and r² go under the chart. The content comes
 // from the core (explore/ScatterPlot.h); this window draws it.
 #include <QMainWindow>
-#include <QPointer>
 #include <cstdint>
 
+#include "explore/ExploreWindowParts.h"
 #include "explore/ScatterPlot.h"
 
 class QAction;
@@ -69,12 +69,11 @@ private:
     QAction* fileMods_ = nullptr;
     QAction* addEquation_ = nullptr;
     QAction* copyEquation_ = nullptr;
-    QAction* returnAction_ = nullptr;
+    CallerReturn return_;
     ScatterResult result_;
     std::uint32_t seenDataVersion_ = 0;
     bool listsBuilt_ = false;
     bool drawing_ = false;
-    QPointer<QWidget> caller_;
 };
 
 }  // namespace amx::gui

@@ -426,12 +426,7 @@ void TForm_Crosstabs::Recount() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     model_.CountFromWorksheet(session(), colsBox_->currentIndex() + 1, rowsBox_->currentIndex() + 1);
     QApplication::restoreOverrideCursor();
-    filling_ = true;
-    rowsSpin_->setValue(model_.Rows());
-    colsSpin_->setValue(model_.Cols());
-    filling_ = false;
-    ShowTable();
-    WriteReport();
+    ShowResizedTable();
 }
 
 void TForm_Crosstabs::PageChanged(int page) {
@@ -444,12 +439,7 @@ void TForm_Crosstabs::PageChanged(int page) {
         model_.EnterManual(c, r);
         colNameEdit_->setText(Q(c));
         rowNameEdit_->setText(Q(r));
-        filling_ = true;
-        rowsSpin_->setValue(model_.Rows());
-        colsSpin_->setValue(model_.Cols());
-        filling_ = false;
-        ShowTable();
-        WriteReport();
+        ShowResizedTable();
     } else {
         Recount();
     }
@@ -510,10 +500,7 @@ void TForm_Crosstabs::CellEdited(int row, int col) {
     QTableWidgetItem* item = grid_->item(row, col);
     if (!item) return;
     // Typing shows counts.
-    filling_ = true;
-    displayBox_->setCurrentIndex(0);
-    expectedBox_->setChecked(false);
-    filling_ = false;
+    ShowCountsOnly();
     if (!model_.SetCellText(session(), col + 1, row + 1, item->text().toStdString())) Beep(session());
     ShowTable();
     WriteReport();
@@ -549,34 +536,37 @@ void TForm_Crosstabs::GridContextMenu(const QPoint& pos) {
     if (chosen == mc || chosen == mr) MergeClick();
 }
 
-void TForm_Crosstabs::MergeClick() {
-    model_.MergeSelected();
+// The spinners follow the model's new size without resizing it back.
+void TForm_Crosstabs::ShowResizedTable() {
     filling_ = true;
     rowsSpin_->setValue(model_.Rows());
     colsSpin_->setValue(model_.Cols());
     filling_ = false;
     ShowTable();
     WriteReport();
+}
+
+// Entered or pasted numbers are counts, so the view switches back to plain counts.
+void TForm_Crosstabs::ShowCountsOnly() {
+    filling_ = true;
+    displayBox_->setCurrentIndex(0);
+    expectedBox_->setChecked(false);
+    filling_ = false;
+}
+
+void TForm_Crosstabs::MergeClick() {
+    model_.MergeSelected();
+    ShowResizedTable();
 }
 
 void TForm_Crosstabs::RemoveClick() {
     model_.RemoveSelected();
-    filling_ = true;
-    rowsSpin_->setValue(model_.Rows());
-    colsSpin_->setValue(model_.Cols());
-    filling_ = false;
-    ShowTable();
-    WriteReport();
+    ShowResizedTable();
 }
 
 void TForm_Crosstabs::RestoreClick() {
     model_.Restore();
-    filling_ = true;
-    rowsSpin_->setValue(model_.Rows());
-    colsSpin_->setValue(model_.Cols());
-    filling_ = false;
-    ShowTable();
-    WriteReport();
+    ShowResizedTable();
 }
 
 void TForm_Crosstabs::ClearClick() {
@@ -587,17 +577,9 @@ void TForm_Crosstabs::ClearClick() {
 
 void TForm_Crosstabs::PasteClick() {
     if (sourcePages_->currentIndex() != 1) return;
-    filling_ = true;
-    displayBox_->setCurrentIndex(0);
-    expectedBox_->setChecked(false);
-    filling_ = false;
+    ShowCountsOnly();
     if (!model_.Paste(session(), QApplication::clipboard()->text().toStdString())) return;
-    filling_ = true;
-    rowsSpin_->setValue(model_.Rows());
-    colsSpin_->setValue(model_.Cols());
-    filling_ = false;
-    ShowTable();
-    WriteReport();
+    ShowResizedTable();
 }
 
 void TForm_Crosstabs::CopyClick() {

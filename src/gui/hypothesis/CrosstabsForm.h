@@ -64,6 +64,8 @@ private:
     void HeaderClicked(bool columns, int section);
     void UpdateButtons();
     void ResizeFromSpinners();
+    void ShowResizedTable();
+    void ShowCountsOnly();
     void GridContextMenu(const QPoint& pos);
     bool GridHasFontFocus() const;
 

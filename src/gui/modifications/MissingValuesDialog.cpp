@@ -9,10 +9,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "common/MessageHelpers.h"
+#include "modifications/DialogButtons.h"
 #include "modifications/KeyFilterAdapter.h"
 #include "session/Session.h"
-#include "shell/ShellDefaults.h"
 #include "worksheet/modifications/MissingRule.h"
 
 namespace amx::gui {
@@ -59,20 +58,11 @@ TMissingForm::TMissingForm(Session& session, QWidget* parent)
     layout->addLayout(conditions);
 
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("OKButton");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("CancelButton");
-    auto* help = new QPushButton("&Help", this);
-    help->setObjectName("HelpButton");
-    help->setShortcut(Qt::Key_F1);
+    const DialogButtons b = MakeDialogButtons(this, s_, 7300);
     buttons->addStretch();
-    for (auto* b : {ok, cancel, help}) buttons->addWidget(b);
+    for (auto* w : {b.ok, b.cancel, b.help}) buttons->addWidget(w);
     layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TMissingForm::OKButtonClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { HelpTopic(s_, 7300, HelpBaseAddress, AppHelpFile); });
+    connect(b.ok, &QPushButton::clicked, this, &TMissingForm::OKButtonClick);
 }
 
 void TMissingForm::RelationChanged(int k, int sign) {

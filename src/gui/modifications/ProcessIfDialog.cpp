@@ -13,10 +13,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "common/MessageHelpers.h"
+#include "modifications/DialogButtons.h"
 #include "modifications/KeyFilterAdapter.h"
 #include "session/Session.h"
-#include "shell/ShellDefaults.h"
 #include "worksheet/modifications/ProcessIf.h"
 
 namespace amx::gui {
@@ -76,22 +75,13 @@ TProcessIFForm::TProcessIFForm(Session& session, QWidget* parent) : QDialog(pare
     auto* buttons = new QHBoxLayout;
     auto* reset = new QPushButton("&Reset", this);
     reset->setObjectName("ResetButton");
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("OKButton");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("CancelButton");
-    auto* help = new QPushButton("&Help", this);
-    help->setObjectName("HelpButton");
-    help->setShortcut(Qt::Key_F1);
-    for (auto* b : {reset, ok, cancel, help}) buttons->addWidget(b);
+    const DialogButtons b = MakeDialogButtons(this, s_, 7600);
+    for (auto* w : {reset, b.ok, b.cancel, b.help}) buttons->addWidget(w);
     right->addLayout(buttons);
     right->addStretch();
     layout->addLayout(right);
     connect(reset, &QPushButton::clicked, this, &TProcessIFForm::ResetButtonClick);
-    connect(ok, &QPushButton::clicked, this, &TProcessIFForm::OKButtonClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { HelpTopic(s_, 7600, HelpBaseAddress, AppHelpFile); });
+    connect(b.ok, &QPushButton::clicked, this, &TProcessIFForm::OKButtonClick);
 
     // Open on the live filter.
     const ProcessIfDialogInput live = CurrentProcessIfInput(s);

@@ -16,10 +16,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "common/MessageHelpers.h"
+#include "modifications/DialogButtons.h"
 #include "modifications/KeyFilterAdapter.h"
 #include "session/Session.h"
-#include "shell/ShellDefaults.h"
 #include "worksheet/modifications/Transform.h"
 #include "worksheet/modifications/TransformedVariables.h"
 
@@ -108,20 +107,12 @@ TTransformForm::TTransformForm(Session& session, QWidget* parent)
     FillVariables();
 
     auto* buttons = new QHBoxLayout;
-    ok_ = new QPushButton("OK", this);
-    ok_->setObjectName("OKButton");
-    ok_->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("CancelButton");
-    auto* help = new QPushButton("&Help", this);
-    help->setObjectName("HelpButton");
-    help->setShortcut(Qt::Key_F1);
+    const DialogButtons b = MakeDialogButtons(this, s_, 7400);
+    ok_ = b.ok;
     buttons->addStretch();
-    for (auto* b : {ok_, cancel, help}) buttons->addWidget(b);
+    for (auto* w : {b.ok, b.cancel, b.help}) buttons->addWidget(w);
     layout->addLayout(buttons);
     connect(ok_, &QPushButton::clicked, this, &TTransformForm::OKButtonClick);
-    connect(cancel, &QPushButton::clicked, this, &TTransformForm::reject);
-    connect(help, &QPushButton::clicked, this, [this] { HelpTopic(s_, 7400, HelpBaseAddress, AppHelpFile); });
 
     ShowTransform();
 }

@@ -64,7 +64,8 @@ void AddButtonColumn(QBoxLayout* row, std::initializer_list<QWidget*> buttons) {
     row->addLayout(column);
 }
 
-QButtonGroup* AddRadioGroup(QGroupBox* box, const QString& name, const QStringList& items, int checked) {
+QButtonGroup* AddRadioGroup(QGroupBox* box, const QString& name, const QStringList& items, int checked,
+                            bool stretch) {
     box->setObjectName(name);
     auto* group = new QButtonGroup(box);
     auto* layout = new QVBoxLayout(box);
@@ -75,7 +76,7 @@ QButtonGroup* AddRadioGroup(QGroupBox* box, const QString& name, const QStringLi
         layout->addWidget(radio);
         if (i == checked) radio->setChecked(true);
     }
-    layout->addStretch(1);
+    if (stretch) layout->addStretch(1);
     return group;
 }
 

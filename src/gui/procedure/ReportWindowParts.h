@@ -35,7 +35,9 @@ void HideClearBox(TProcedureForm* form);
 QPushButton* AddActionButton(TProcedureForm* form, const QString& hint, std::function<void()> calculate);
 // The window's buttons stacked at the top of a column closing `row`.
 void AddButtonColumn(QBoxLayout* row, std::initializer_list<QWidget*> buttons);
-// Radio buttons `name`_0, `name`_1, ... stacked in the group box.
-QButtonGroup* AddRadioGroup(QGroupBox* box, const QString& name, const QStringList& items, int checked);
+// Radio buttons `name`_0, `name`_1, ... stacked in the group box, pushed to
+// its top by a stretch unless `stretch` is false.
+QButtonGroup* AddRadioGroup(QGroupBox* box, const QString& name, const QStringList& items, int checked,
+                            bool stretch = true);
 
 }  // namespace amx::gui
