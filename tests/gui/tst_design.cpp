@@ -100,9 +100,11 @@ private slots:
             return doc.Lines().back().runs.front().font.size;
         };
         QCOMPARE(bodySize(), 8);
+        const qreal tabStop = form.Pane()->tabStopDistance();
         form.FormResize(QRect(0, 0, 800, 600));
         QCOMPARE(form.FormScale(), 2.0);
         QCOMPARE(bodySize(), 16);
+        QCOMPARE(form.Pane()->tabStopDistance(), 2 * tabStop);
         form.SetPage(SampleSizePage::Means);
         QCOMPARE(bodySize(), 16);
         form.SetPage(SampleSizePage::Variances);

@@ -294,6 +294,8 @@ void TProcedureForm::ScaleReportText(double ratio) {
         ReportDocument doc = pane->ToDocument();
         doc.ScaleFontsBy(ratio);
         pane->ShowDocument(doc);
+        // The columns the reports align with tabs keep their place.
+        pane->setTabStopDistance(pane->tabStopDistance() * ratio);
     }
 }
 

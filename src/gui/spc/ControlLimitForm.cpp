@@ -368,6 +368,7 @@ void TControl_Limit_Form::FormResize(QRect workArea) {
     if (r == 0) return;
     for (Tab& tab : tabs_) {
         tab.pane->defaultFont.size = std::max(1, static_cast<int>(std::lround(BodyPoints * scale_)));
+        tab.pane->setTabStopDistance(tab.pane->tabStopDistance() * r);
         if (tab.pane->document()->isEmpty()) continue;
         ReportDocument doc = tab.pane->ToDocument();
         doc.ScaleFontsBy(r);
