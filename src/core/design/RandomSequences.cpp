@@ -57,6 +57,8 @@ RandomSequenceResult WriteRandomSequences(CommonState& cs, const RandomSequenceR
     std::vector<int> seq;
     for (int v = from; v <= to; ++v) seq.push_back(v);
     std::vector<std::string> columns(seq.size());
+    if (rq.display == SequenceDisplay::SingleColumn)
+        pane.ReserveLines(pane.Paragraphs().size() + seq.size() * static_cast<std::size_t>(times) + 4);
     for (int t = 1; t <= times; ++t) {
         ShuffleSequence(seq, random);
         r.orders.push_back(seq);

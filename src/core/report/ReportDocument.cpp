@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace amx {
 
@@ -17,27 +18,29 @@ void ReportDocument::Clear() {
 }
 
 void ReportDocument::AppendText(const std::string& text, const TextFont& font) {
-    // Most writes are one line without breaks: appended without the copies
-    // the splitting below makes (tables of hundreds of thousands of rows).
-    if (text.find('\n') == std::string::npos && text.find('\r') == std::string::npos) {
-        if (text.empty()) return;
+    // Reports write hundreds of thousands of lines, so the pieces go straight
+    // from the text into the runs, copied once.
+    auto appendPiece = [&](std::string_view piece) {
+        if (piece.empty()) return;
         auto& runs = current_.runs;
-        if (!runs.empty() && runs.back().font == font) runs.back().text += text;
-        else runs.push_back({text, font});
-        return;
-    }
+        if (!runs.empty() && runs.back().font == font) runs.back().text.append(piece);
+        else runs.push_back({std::string(piece), font});
+    };
+    // "\r\n" ends a line like "\n"; a lone carriage return is dropped.
+    const bool hasReturns = text.find('\r') != std::string::npos;
+    const std::string_view all(text);
     std::size_t start = 0;
     while (true) {
-        std::size_t nl = text.find('\n', start);
-        std::string piece = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        // "\r\n" ends a line like "\n"; a lone carriage return is dropped.
-        piece.erase(std::remove(piece.begin(), piece.end(), '\r'), piece.end());
-        if (!piece.empty()) {
-            auto& runs = current_.runs;
-            if (!runs.empty() && runs.back().font == font) runs.back().text += piece;
-            else runs.push_back({piece, font});
+        const std::size_t nl = all.find('\n', start);
+        const std::string_view piece = all.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (hasReturns) {
+            std::string kept(piece);
+            kept.erase(std::remove(kept.begin(), kept.end(), '\r'), kept.end());
+            appendPiece(kept);
+        } else {
+            appendPiece(piece);
         }
-        if (nl == std::string::npos) break;
+        if (nl == std::string_view::npos) break;
         EndLine(font);
         start = nl + 1;
     }
