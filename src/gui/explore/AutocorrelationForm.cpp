@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +12,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
-#include <QWheelEvent>
 
 #include "common/MessageHelpers.h"
 #include "procedure/DataFileItems.h"
@@ -229,27 +227,6 @@ void TForm_AutoCorrelation::CalcButtonClick() {
     WriteAutocorrelationBody(s, out, runInfo_.MeasureName, result_, Decimals());
     EndReport();
     QApplication::restoreOverrideCursor();
-}
-
-void TForm_AutoCorrelation::changeEvent(QEvent* event) {
-    TProcedureForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
-}
-
-void TForm_AutoCorrelation::showEvent(QShowEvent* event) {
-    TProcedureForm::showEvent(event);
-    FormActivate();
-}
-
-void TForm_AutoCorrelation::wheelEvent(QWheelEvent* event) {
-    if (event->modifiers() & Qt::ControlModifier) {
-        const int dy = event->angleDelta().y();
-        if (dy > 0) IncreaseFont();
-        else if (dy < 0) DecreaseFont();
-        event->accept();
-        return;
-    }
-    TProcedureForm::wheelEvent(event);
 }
 
 }  // namespace amx::gui

@@ -21,7 +21,7 @@ public:
 
     // Activation: refill "&Measure:" with the columns, keep the chosen one and
     // load it.
-    void FormActivate();
+    void FormActivate() override;
     // Loads the chosen column and sets the lag fields to 1 … L
     // (L = min(100, n − 10)); "&Action" is enabled only when L >= 1.
     void LoadMeasure();
@@ -31,12 +31,6 @@ public:
     int ValueCount() const { return n_; }
     int LagLimit() const { return AutocorrLagLimit(n_); }
     const AutocorrResult& LastResult() const { return result_; }
-
-protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    // Ctrl + wheel anywhere in the window steps the report font, as on the pane.
-    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void BuildCommands();

@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -264,16 +263,6 @@ void TNPForm::CalcButtonClick() {
     ReportDocument doc;
     if (RunNPTest(session(), Request(), doc, result_, FontSizes().heading, FontSizes().body)) Pane()->ShowDocument(doc);
     QApplication::restoreOverrideCursor();
-}
-
-void TNPForm::changeEvent(QEvent* event) {
-    TProcedureForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
-}
-
-void TNPForm::showEvent(QShowEvent* event) {
-    TProcedureForm::showEvent(event);
-    FormActivate();
 }
 
 }  // namespace amx::gui

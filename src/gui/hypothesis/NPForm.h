@@ -21,17 +21,13 @@ class TNPForm : public TProcedureForm {
 public:
     explicit TNPForm(Session& session, QWidget* parent = nullptr);
 
-    void FormActivate();
+    void FormActivate() override;
     void RadioGroup_TestClick();
     void RadioGroup_HypClick();
     void ComboBox_GroupsChange();
     void CalcButtonClick();
     NPRequest Request() const;
     const NPResult& LastResult() const { return result_; }
-
-protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildCommands();

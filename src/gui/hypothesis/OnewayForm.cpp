@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,7 +14,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolBar>
-#include <QWheelEvent>
 #include <cmath>
 
 #include "help/HelpTopics.h"
@@ -259,27 +257,6 @@ void TOnewayForm::ToolButton_PlotsClick() {
     if (!w) return;
     QMetaObject::invokeMethod(w, "ShowFromCaller", Q_ARG(QWidget*, this), Q_ARG(QString, "Oneway ANOVA Form"));
     App().registry.MarkActivated(w);
-}
-
-void TOnewayForm::changeEvent(QEvent* event) {
-    TProcedureForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
-}
-
-void TOnewayForm::showEvent(QShowEvent* event) {
-    TProcedureForm::showEvent(event);
-    FormActivate();
-}
-
-void TOnewayForm::wheelEvent(QWheelEvent* event) {
-    if (event->modifiers() & Qt::ControlModifier) {
-        const int dy = event->angleDelta().y();
-        if (dy > 0) IncreaseFont();
-        else if (dy < 0) DecreaseFont();
-        event->accept();
-        return;
-    }
-    TProcedureForm::wheelEvent(event);
 }
 
 }  // namespace amx::gui

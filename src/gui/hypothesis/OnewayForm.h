@@ -21,17 +21,12 @@ class TOnewayForm : public TProcedureForm {
 public:
     explicit TOnewayForm(Session& session, QWidget* parent = nullptr);
 
-    void FormActivate();
+    void FormActivate() override;
     void ComboBox_GroupsChange();
     void CalcButtonClick();
     void ToolButton_PlotsClick();
     OnewayRequest Request() const;
     const OnewayRun& LastRun() const { return run_; }
-
-protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void BuildCommands();

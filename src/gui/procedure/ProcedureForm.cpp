@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -394,6 +395,7 @@ void TProcedureForm::showEvent(QShowEvent* event) {
         fileMenu_->insertSeparator(hide);
     }
     QMainWindow::showEvent(event);
+    FormActivate();
 }
 
 void TProcedureForm::ProcessIfClick() {
@@ -426,8 +428,21 @@ void TProcedureForm::CheckWorksheetVersions() {
 }
 
 void TProcedureForm::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) CheckWorksheetVersions();
+    const bool activated = event->type() == QEvent::ActivationChange && isActiveWindow();
+    if (activated) CheckWorksheetVersions();
     QMainWindow::changeEvent(event);
+    if (activated) FormActivate();
+}
+
+void TProcedureForm::wheelEvent(QWheelEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int dy = event->angleDelta().y();
+        if (dy > 0) IncreaseFont();
+        else if (dy < 0) DecreaseFont();
+        event->accept();
+        return;
+    }
+    QMainWindow::wheelEvent(event);
 }
 
 void TProcedureForm::closeEvent(QCloseEvent* event) {

@@ -124,6 +124,9 @@ protected:
     virtual void VariablesVersionChanged() {}
     virtual void DataVersionChanged() {}
     void CheckWorksheetVersions();
+    // Runs whenever the window is shown or becomes the active window, after
+    // the worksheet versions are checked: a window refreshes its lists here.
+    virtual void FormActivate() {}
     // The enlarge command scales the report text with the window by
     // `ratio`: every report pane and the sizes of later runs. A window that
     // keeps reports outside its panes scales those as well.
@@ -132,6 +135,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Ctrl + wheel anywhere in the window steps the report font.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void BuildMenusAndTools();
