@@ -57,10 +57,14 @@ void FinishRow(QHBoxLayout* row, QPushButton* action) {
     AddButtonColumn(row, {action});
 }
 
-// Shows a successful run; a refused one focuses the box at fault and keeps
-// the previous report.
-template <class Focus>
-void ShowTable(ReportPane* pane, const ReportDocument& doc, const DistTableResult& r, Focus focusOf) {
+// Runs a table into a fresh document and shows it; a refused run focuses the
+// box at fault and keeps the previous report.
+template <class Compute, class Focus>
+void RunTable(ReportPane* pane, Compute compute, Focus focusOf) {
+    ReportDocument doc;
+    doc.defaultFont = pane->defaultFont;
+    BusyRun run(pane);
+    const DistTableResult r = compute(doc);
     if (r.Failed()) {
         TCalculatorForm::FocusBox(focusOf(r.focus));
         return;
@@ -101,11 +105,9 @@ BinomialRequest TBinomialDist::Request() const {
 }
 
 void TBinomialDist::CalcButtonClick() {
-    ReportDocument doc;
-    doc.defaultFont = Pane()->defaultFont;
-    BusyRun run(Pane());
-    const DistTableResult r = BinomialTable(session(), Request(), doc);
-    ShowTable(Pane(), doc, r, [this](DistField f) { return f == DistField::N ? n_ : pi_; });
+    RunTable(
+        Pane(), [this](ReportDocument& doc) { return BinomialTable(session(), Request(), doc); },
+        [this](DistField f) { return f == DistField::N ? n_ : pi_; });
 }
 
 // ---------------------------------------------------------------------------
@@ -130,11 +132,9 @@ PoissonRequest TPoissonDistForm::Request() const {
 }
 
 void TPoissonDistForm::CalcButtonClick() {
-    ReportDocument doc;
-    doc.defaultFont = Pane()->defaultFont;
-    BusyRun run(Pane());
-    const DistTableResult r = PoissonTable(session(), Request(), doc);
-    ShowTable(Pane(), doc, r, [this](DistField) { return lambda_; });
+    RunTable(
+        Pane(), [this](ReportDocument& doc) { return PoissonTable(session(), Request(), doc); },
+        [this](DistField) { return lambda_; });
 }
 
 // ---------------------------------------------------------------------------
@@ -174,13 +174,9 @@ HypergeometricRequest THypergeometricForm::Request() const {
 }
 
 void THypergeometricForm::CalcButtonClick() {
-    ReportDocument doc;
-    doc.defaultFont = Pane()->defaultFont;
-    BusyRun run(Pane());
-    const DistTableResult r = HypergeometricTable(session(), Request(), doc);
-    ShowTable(Pane(), doc, r, [this](DistField f) {
-        return f == DistField::N ? n_ : f == DistField::Lot ? lot_ : p_;
-    });
+    RunTable(
+        Pane(), [this](ReportDocument& doc) { return HypergeometricTable(session(), Request(), doc); },
+        [this](DistField f) { return f == DistField::N ? n_ : f == DistField::Lot ? lot_ : p_; });
 }
 
 // ---------------------------------------------------------------------------
@@ -225,11 +221,9 @@ GeometricRequest TGeoDistForm::Request() const {
 }
 
 void TGeoDistForm::CalcButtonClick() {
-    ReportDocument doc;
-    doc.defaultFont = Pane()->defaultFont;
-    BusyRun run(Pane());
-    const DistTableResult r = GeometricTable(session(), Request(), doc);
-    ShowTable(Pane(), doc, r, [this](DistField) { return pi_; });
+    RunTable(
+        Pane(), [this](ReportDocument& doc) { return GeometricTable(session(), Request(), doc); },
+        [this](DistField) { return pi_; });
 }
 
 }  // namespace amx::gui
