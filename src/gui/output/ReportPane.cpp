@@ -173,6 +173,13 @@ void ReportPane::ScaleFonts(int delta) {
     QApplication::restoreOverrideCursor();
 }
 
+void ReportPane::ScaleBy(double ratio) {
+    ReportDocument doc = ToDocument();
+    doc.ScaleFontsBy(ratio);
+    ShowDocument(doc);
+    setTabStopDistance(tabStopDistance() * ratio);
+}
+
 void ReportPane::ScrollToEnd() {
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);

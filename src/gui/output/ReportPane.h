@@ -35,6 +35,9 @@ public:
     // Every font size changes by delta points; the first visible line and the
     // caret stay where they were.
     void ScaleFonts(int delta);
+    // The enlarge command of a window: every font size and the tab stops
+    // multiplied by `ratio`, so tab-aligned columns keep their place.
+    void ScaleBy(double ratio);
     void ScrollToEnd();
 
     bool HasSelection() const { return textCursor().hasSelection(); }

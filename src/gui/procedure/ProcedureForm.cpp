@@ -291,13 +291,7 @@ void TProcedureForm::ScaleReportText(double ratio) {
     fontSizes_.heading = std::min(ReportFontSizes::MaxHeading, scaled(fontSizes_.heading));
     fontSizes_.body = std::max(ReportFontSizes::MinBody, scaled(fontSizes_.body));
     // Every pane of the window, the pages' panes included.
-    for (ReportPane* pane : findChildren<ReportPane*>()) {
-        ReportDocument doc = pane->ToDocument();
-        doc.ScaleFontsBy(ratio);
-        pane->ShowDocument(doc);
-        // The columns the reports align with tabs keep their place.
-        pane->setTabStopDistance(pane->tabStopDistance() * ratio);
-    }
+    for (ReportPane* pane : findChildren<ReportPane*>()) pane->ScaleBy(ratio);
 }
 
 void TProcedureForm::UpdateResizeButton() {

@@ -367,12 +367,10 @@ void TControl_Limit_Form::FormResize(QRect workArea) {
     const double r = EnlargeWindow(this, scale_, workArea);
     if (r == 0) return;
     for (Tab& tab : tabs_) {
+        tab.pane->ScaleBy(r);
+        // Set from the scale itself, so that enlarging and shrinking do not
+        // drift by rounding.
         tab.pane->defaultFont.size = std::max(1, static_cast<int>(std::lround(BodyPoints * scale_)));
-        tab.pane->setTabStopDistance(tab.pane->tabStopDistance() * r);
-        if (tab.pane->document()->isEmpty()) continue;
-        ReportDocument doc = tab.pane->ToDocument();
-        doc.ScaleFontsBy(r);
-        tab.pane->ShowDocument(doc);
     }
     resizeAction_->setToolTip(scale_ > 1.0 ? "Minimize Form Size" : "Maximize Form Size");
 }
