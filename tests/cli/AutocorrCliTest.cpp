@@ -2,6 +2,7 @@
 // columns it refuses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -56,14 +57,19 @@ TEST(AutocorrCli, TableAsJsonAndCsv) {
     const auto& rows = j["tables"][0]["rows"];
     ASSERT_EQ(rows.size(), 14u);  // 24 values: lags 1 … 14
     EXPECT_EQ(rows[7]["Lag"], 8);
-    EXPECT_NEAR(rows[7]["r"].get<double>(), -0.4376, 1e-12);
-    EXPECT_NEAR(rows[5]["r"].get<double>(), 0.3414, 1e-12);
+    // Every digit, whatever the report shows. x: the Diameter column;
+    // cor(x[1:(24 - k)], x[(1 + k):24]) for k = 8, 6, 13, 14.
+    EXPECT_NEAR(rows[7]["r"].get<double>(), -0.43764795177770166, 1e-14);
+    EXPECT_NEAR(rows[5]["r"].get<double>(), 0.34142540513986935, 1e-14);
     EXPECT_NE(j["report"].get<std::string>().find("Min Correlation: -0.4376    Max Correlation: 0.3414"),
               std::string::npos);
 
     r = Cli("--measure Diameter --lag-low 13 --format csv --decimals 6 " + kShafts);
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_EQ(r.out, "Lag,r\n13,0.220276\n14,-0.228410\n");
+    double r13 = 0, r14 = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "Lag,r\n13,%lf\n14,%lf\n", &r13, &r14), 2) << r.out;
+    EXPECT_NEAR(r13, 0.22027596261613319, 1e-14);
+    EXPECT_NEAR(r14, -0.22840998979182237, 1e-14);
 
     // A constant column: every r is not available, null in JSON.
     r = Cli("--measure Flat --lag-high 2 --format json " + kShafts);

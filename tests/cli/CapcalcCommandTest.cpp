@@ -78,14 +78,19 @@ TEST(CapcalcCommand, JsonCsvAndRichText) {
     std::map<std::string, nlohmann::json> values;
     for (const auto& r : rows) values[r["Statistic"].get<std::string>()] = r["Value"];
     EXPECT_DOUBLE_EQ(values["Cpk"].get<double>(), 1.0);
-    EXPECT_DOUBLE_EQ(values["Est % Out USL"].get<double>(), 0.135);
+    // Every digit, not the two the report shows: 100 * pnorm(-3) in R.
+    EXPECT_NEAR(values["Est % Out USL"].get<double>(), 0.13498980316300946, 1e-15);
     EXPECT_DOUBLE_EQ(values["NT"].get<double>(), 6.0);
     EXPECT_NE(j["report"].get<std::string>().find("Cpm = 1.000"), std::string::npos);
 
     Outcome csv = RunCli(args + " --format csv --decimals 2");
     ASSERT_EQ(csv.code, 0) << csv.err;
-    EXPECT_EQ(csv.out.rfind("Statistic,Value\nMean,10.00\nStd Dev,1.00\nUSL,13.00\n", 0), 0u) << csv.out;
-    EXPECT_NE(csv.out.find("Total Est % Out,0.27\nCp,1.000\nCpk,1.000\nCpm,1.000\n"), std::string::npos) << csv.out;
+    EXPECT_EQ(csv.out.rfind("Statistic,Value\nMean,10\nStd Dev,1\nUSL,13\n", 0), 0u) << csv.out;
+    EXPECT_NE(csv.out.find("\nCp,1\nCpk,1\nCpm,1\n"), std::string::npos) << csv.out;
+    const std::size_t total = csv.out.find("Total Est % Out,");
+    ASSERT_NE(total, std::string::npos) << csv.out;
+    // 200 * pnorm(-3)
+    EXPECT_NEAR(std::stod(csv.out.substr(total + 16)), 0.26997960632601892, 1e-15);
 
     auto rtf = std::filesystem::temp_directory_path() / ("amx-capcalc-" + std::to_string(::getpid()) + ".rtf");
     Outcome o = RunCli(args + " --short-term --rtf '" + rtf.string() + "'");

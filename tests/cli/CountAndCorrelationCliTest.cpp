@@ -44,7 +44,8 @@ TEST(CountTestCommands, ReportsRefusalsAndWarnings) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("   Exact Poisson p-value(one-tailed) = 0.112"), std::string::npos);
 
-    // mcnemar.test b = 10, c = 20: p 0.1003; JSON carries the numbers.
+    // mcnemar.test(matrix(c(5, 20, 10, 5), 2))$p.value = 0.10034824646229044:
+    // JSON carries every digit, not the report's 0.100.
     r = RunCli("mcnemar -b 10 -c 20 --approximate --kappa -a 5 -d 5 --format json");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
@@ -53,7 +54,7 @@ TEST(CountTestCommands, ReportsRefusalsAndWarnings) {
     for (const auto& row : j["tables"][0]["rows"]) {
         if (row["Statistic"] != "p-value") continue;
         sawP = true;
-        EXPECT_NEAR(row["Value"].get<double>(), 0.100, 1e-9);
+        EXPECT_NEAR(row["Value"].get<double>(), 0.10034824646229044, 1e-12);
     }
     EXPECT_TRUE(sawP);
 

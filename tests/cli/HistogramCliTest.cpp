@@ -51,12 +51,13 @@ TEST_F(HistogramCli, IntervalsAndTablesAgainstR) {
     o = RunCli("freqtable " + File() + " --measure X --reference G --type cum --format csv");
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out.substr(0, o.out.find('\n')), "MidPoint,A,B,C");
-    EXPECT_NE(o.out.find("\n19.0,,0.4000,0.5333\n"), std::string::npos) << o.out;  // A has no value there
-    EXPECT_NE(o.out.find("\n27.0,,,1.0000\n"), std::string::npos) << o.out;
+    // Every digit of 6/15 and 8/15, whatever the display decimals.
+    EXPECT_NE(o.out.find("\n19,,0.4,0.5333333333333333\n"), std::string::npos) << o.out;  // A has no value there
+    EXPECT_NE(o.out.find("\n27,,,1\n"), std::string::npos) << o.out;
     o = RunCli("freqtable " + File() + " --columns X --type rel --decimals 2 --interval 5 --first-mid 10 --format csv");
     ASSERT_EQ(o.code, 0) << o.err;
-    // R: tabulate(findInterval(x, 10 + (seq_len(4) - 0.5)*5 + 5/1e4) + 1, 4)/45: 0.0222 0.1778 0.6 0.2
-    EXPECT_EQ(o.out, "MidPoint,X\n10,0.02\n15,0.18\n20,0.60\n25,0.20\n");
+    // R: tabulate(findInterval(x, 10 + (seq_len(4) - 0.5)*5 + 5/1e4) + 1, 4)/45: 1/45 8/45 27/45 9/45
+    EXPECT_EQ(o.out, "MidPoint,X\n10,0.022222222222222223\n15,0.17777777777777778\n20,0.6\n25,0.2\n");
 }
 
 TEST_F(HistogramCli, UsageErrorsAndChartFile) {

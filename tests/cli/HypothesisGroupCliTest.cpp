@@ -61,9 +61,15 @@ TEST(HypothesisGroupCli, GroupPlotTableAndChartFiles) {
                     "'");
     if (LacksChartLibrary(r)) GTEST_SKIP() << r.err;
     ASSERT_EQ(r.code, 0) << r.err;
-    // Tukey half-width 0.3456 about the means 5.032, 4.661, 5.526.
-    EXPECT_NE(r.out.find("ctrl,10,5.0320"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("4.6864,5.3776"), std::string::npos) << r.out;
+    // Tukey half-width about the means 5.032, 4.661, 5.526, in full:
+    // m <- anova(lm(weight ~ group, PlantGrowth))[["Mean Sq"]][2]
+    // 5.032 + c(-1, 1) * qtukey(.95, 3, 27) * sqrt(m / 10) / 2 = 4.6863919742947706 5.3776080257052294
+    const std::size_t ctrl = r.out.find("\nctrl,10,5.032,");
+    ASSERT_NE(ctrl, std::string::npos) << r.out;
+    const std::string line = r.out.substr(ctrl + 1, r.out.find('\n', ctrl + 1) - ctrl - 1);
+    const std::size_t high = line.rfind(','), low = line.rfind(',', high - 1);
+    EXPECT_NEAR(std::stod(line.substr(low + 1)), 4.6863919742947706, 1e-9) << line;
+    EXPECT_NEAR(std::stod(line.substr(high + 1)), 5.3776080257052294, 1e-9) << line;
     ASSERT_TRUE(std::filesystem::exists(svg));
     EXPECT_GT(std::filesystem::file_size(svg), 1000u);
     r = RunCli("groupplot " + kData + " --columns u,w --plot box --png '" + png + "'");

@@ -70,7 +70,7 @@ TEST(LimitsCommand, ReportsMessagesAndExitCodes) {
          "Method used: Exact Poisson\n"
          "Standard Errors = 3\n"
          "\n"
-         "       UCL = 1.0000000009486833E19   SE = 3,162,277,660\n"
+         "       UCL = 1.0000000009486833E19    SE = 3,162,277,660\n"
          "Centerline = 1E19               n = 1\n"
          "       LCL = 9.99999999051316702E18\n",
          ""},
@@ -83,7 +83,7 @@ TEST(LimitsCommand, ReportsMessagesAndExitCodes) {
         {"--chart c --statistic 4 --colour red", 2, "", "The following arguments were not expected: red --colour"},
         {"--chart c --statistic", 2, "", "--statistic: 1 required NUMBER missing"},
         // The limits as one table; a limit the chart lacks is an empty cell.
-        {"--chart c --statistic 4 --format csv", 0, "UCL,Centerline,LCL,SE\n10.0000,4.0000,,2.0000\n", ""},
+        {"--chart c --statistic 4 --format csv", 0, "UCL,Centerline,LCL,SE\n10,4,,2\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -91,7 +91,9 @@ TEST(MeanTestCli, CriticalDifferenceAndOmega) {
     EXPECT_TRUE(Has(r.out, "            CMD = 0.69122")) << r.out;
     r = RunCli("critdiff --method t --mse 0.388596 --df 27 --n1 10 --n2 10 --decimals 5 --format csv");
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "Method,CMD\nt-test,0.57201\n");  // qt(.975, 27) * sqrt(0.0777192)
+    // Every digit, not the five shown: qt(.975, 27) * sqrt(0.0777192) = 0.57201266607842294
+    ASSERT_EQ(r.out.rfind("Method,CMD\nt-test,", 0), 0u) << r.out;
+    EXPECT_NEAR(std::stod(r.out.substr(18)), 0.57201266607842294, 1e-12) << r.out;
     r = RunCli("omega2 --ss-effect 10 --ss-total 50 --df-effect 2 --mse 1");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "           \u03c9\u00b2 = 15.7%")) << r.out;

@@ -85,7 +85,8 @@ TEST(ResultFormats, CsvIsOneTable) {
     std::fclose(f);
     const CliRun csv = Cli("explore --columns Width --pages descriptives --format csv " + file);
     ASSERT_EQ(csv.code, 0);
-    EXPECT_EQ(csv.out, "Variable,n,Mean,Std Dev,Low,High,Range\nWidth,2,2.00,0.71,1.50,2.50,1.00\n");
+    // The values, not the two decimals shown: the standard deviation is sqrt(0.5).
+    EXPECT_EQ(csv.out, "Variable,n,Mean,Std Dev,Low,High,Range\nWidth,2,2,0.7071067811865476,1.5,2.5,1\n");
     EXPECT_EQ(Cli("explore --columns Width --format csv " + file).code, 2) << "several pages";
     const CliRun info = Cli("info --format csv " + file);
     EXPECT_EQ(info.out.substr(0, info.out.find('\n')), "Column,Name,Kind,Rows,Present,Levels,Title,USL,Target,LSL");
@@ -96,9 +97,18 @@ TEST(ResultFormats, CsvIsOneTable) {
                               "--groups group --dispersion --format csv";
     EXPECT_EQ(Cli(anova).code, 2);
     EXPECT_EQ(Cli(anova + " --page nope").code, 2);
-    EXPECT_EQ(Cli(anova + " --page dispersion").out,
-              "Test,df1,df2,Statistic,p\nADM(n-1),2,24,1.181,0.324\nLevene,2,27,1.237,0.306\n"
-              "Bartlett-Box F,2,1640,1.440,0.237\n");
+    const std::string dispersion = Cli(anova + " --page dispersion").out;
+    EXPECT_EQ(dispersion.rfind("Test,df1,df2,Statistic,p\nADM(n-1),2,24,", 0), 0u) << dispersion;
+    // Levene's test in full: d$a <- abs(weight - ave(weight, group));
+    // anova(lm(a ~ group, d)) gives F 1.2369629544697833, p 0.30619492299144752.
+    const std::size_t levene = dispersion.find("\nLevene,2,27,");
+    ASSERT_NE(levene, std::string::npos) << dispersion;
+    double F = 0, p = 0;
+    ASSERT_EQ(std::sscanf(dispersion.c_str() + levene, "\nLevene,2,27,%lf,%lf", &F, &p), 2);
+    EXPECT_NEAR(F, 1.2369629544697833, 1e-13);
+    EXPECT_NEAR(p, 0.30619492299144752, 1e-13);
+    // Box's f2 unrounded, where the text shows F(2,1640).
+    EXPECT_NE(dispersion.find("\nBartlett-Box F,2,1640.25"), std::string::npos) << dispersion;
 }
 
 TEST(ResultFormats, InfoAndLimitsJson) {
@@ -167,7 +177,8 @@ TEST(ResultFormats, VarChartJsonHoldsTheTextTablesValues) {
     EXPECT_EQ(limits["rows"][0]["n"], 1);
     EXPECT_TRUE(limits["rows"][0]["Disp CL"].is_null());
     EXPECT_EQ(run["tables"][1]["rows"][0]["n"], 2);
-    EXPECT_EQ(run["tables"][1]["rows"][0]["Loc UCL"], 13.82);
+    EXPECT_NEAR(run["tables"][1]["rows"][0]["Loc UCL"].get<double>(), 13.82, 0.0005);
+    EXPECT_NE(run["tables"][1]["rows"][0]["Loc UCL"].get<double>(), 13.82) << "every digit, not three";
     EXPECT_NE(text.out.find("\n2      8.180  11.000   13.820              1.500     4.900  1.329\n"), std::string::npos);
 
     // CSV: one table, chosen with --page and --selection.
@@ -363,6 +374,110 @@ TEST(ResultFormats, EveryCommandsJsonHoldsItsTextOutput) {
                 EXPECT_TRUE(shown) << table["name"] << ": " << row.dump() << "\n" << text.out;
             }
         }
+    }
+}
+
+// The NIST StRD one-way ANOVA sets SmLs01-09 (Simon and Lesage 1989): nine
+// treatments of J values each, treatment means .4 .3 .5 .3 .5 .3 .5 .3 .5
+// above an offset of 1, 1e6 or 1e12, each treatment its mean once, then
+// (mean - .1, mean + .1) (J - 1)/2 times. Certified: SS between .08 J,
+// SS within .09 (J - 1), F = J (160.08, 180 and 2001 for J = 2001).
+// A file holds the doubles nearest those decimals, so beside the certified
+// values stand the exact ones of the stored doubles, which double input
+// allows at best (Python, fractions.Fraction(float(v)) for every value,
+// then the sums of squares in exact rationals).
+TEST(ResultFormats, AnovaJsonReachesTheCertifiedDigits) {
+    struct Set {
+        const char* name;
+        int J;
+        const char* offset;
+        double ssBetween, ssWithin, F;  // exact for the stored doubles
+    };
+    const Set sets[] = {
+        {"SmLs01", 21, "1", 1.680000000000001, 1.8000000000000009, 21},
+        {"SmLs02", 21, "1000000", 1.6800000001490116, 1.8000000000931322, 21.000000000776101},
+        {"SmLs03", 21, "1000000000000", 1.6801562694014696, 1.8000978373345875, 21.00081188781877},
+        {"SmLs04", 201, "1", 16.080000000000009, 18.000000000000011, 201.00000000000003},
+        {"SmLs05", 201, "1000000", 16.080000001825393, 18.000000000931323, 201.00000001241764},
+        {"SmLs06", 201, "1000000000000", 16.081914284204238, 18.00097824625708, 201.01300409594845},
+        {"SmLs07", 2001, "1", 160.0800000000001, 180.00000000000009, 2001.0000000000002},
+        {"SmLs08", 2001, "1000000", 160.0800000185892, 180.00000000931323, 2001.0000001288329},
+        {"SmLs09", 2001, "1000000000000", 160.09949443572512, 180.00978232919425, 2001.1349262209505},
+    };
+    // Log relative error: the number of correct significant digits.
+    auto lre = [](double got, double want) {
+        return got == want ? 17.0 : -std::log10(std::fabs(got - want) / std::fabs(want));
+    };
+    const int tenths[] = {4, 3, 5, 3, 5, 3, 5, 3, 5};
+    for (const Set& set : sets) {
+        SCOPED_TRACE(set.name);
+        const std::string file = testing::TempDir() + set.name + ".amx";
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("Treatment\tResponse\r\n", f);
+        const bool unshifted = std::string(set.offset) == "1";
+        // "1000000" + ".4" is 1000000.4; the unshifted sets read 1.4.
+        const std::string whole = unshifted ? "1" : set.offset;
+        for (int t = 0; t < 9; ++t) {
+            std::fprintf(f, "%d\t%s.%d\r\n", t + 1, whole.c_str(), tenths[t]);
+            for (int k = 0; k < (set.J - 1) / 2; ++k)
+                std::fprintf(f, "%d\t%s.%d\r\n%d\t%s.%d\r\n", t + 1, whole.c_str(), tenths[t] - 1, t + 1,
+                             whole.c_str(), tenths[t] + 1);
+        }
+        std::fclose(f);
+        const CliRun r = Cli("anova '" + file + "' --measure Response --groups Treatment --format json");
+        ASSERT_EQ(r.code, 0);
+        const json rows = json::parse(r.out)["tables"][0]["rows"];
+        const double between = rows[0]["SS"], within = rows[1]["SS"], F = rows[0]["F"];
+        EXPECT_GE(lre(between, set.ssBetween), 14) << between;
+        EXPECT_GE(lre(within, set.ssWithin), 14) << within;
+        EXPECT_GE(lre(F, set.F), 14) << F;
+        if (unshifted) {
+            EXPECT_GE(lre(between, 0.08 * set.J), 14) << between;
+            EXPECT_GE(lre(within, 0.09 * (set.J - 1)), 14) << within;
+            EXPECT_GE(lre(F, set.J), 14) << F;
+        }
+        if (set.J == 2001 && unshifted) {
+            // Nine decimals: SS 160.080000000 and MS 20.010000000 outgrow
+            // their columns and still stand apart.
+            const CliRun text = Cli("anova '" + file + "' --measure Response --groups Treatment --decimals 9");
+            std::istringstream line(text.out.substr(text.out.find("Between")));
+            std::string source, df, ss, ms, fText;
+            line >> source >> df >> ss >> ms >> fText;
+            EXPECT_EQ(df + " " + ss + " " + ms + " " + fText, "8 160.080000000 20.010000000 2,001.000");
+        }
+        std::remove(file.c_str());
+    }
+}
+
+// Machine output does not depend on the display decimals: every number a
+// table shows rounded is written with all its digits.
+TEST(ResultFormats, JsonTablesAreTheSameAtAnyDecimals) {
+    const std::string plant = "'" + std::string(AMX_TEST_DATA_DIR) + "/plantgrowth.amx' ";
+    const std::string shafts = "'" + kShafts + "' ";
+    const std::string examples = std::string(AMX_EXAMPLES_DIR) + "/";
+    std::string everyCustomButSimulated = "0";
+    for (int item = 1; item <= 81; ++item)
+        if (item != 29) everyCustomButSimulated += "," + std::to_string(item);
+    const std::vector<std::string> runs = {
+        "anova " + plant + "--measure weight --groups group --dispersion",
+        "anova " + plant + "--measure weight --groups group --type kruskal",
+        "autocorr " + shafts + "--measure Diameter --lag-high 4",
+        "corrmatrix " + plant + "--rows weight,u --cols weight,u,w",
+        // Every custom statistic but the simulated exponential test, whose p
+        // is a new simulation each run.
+        "explore " + shafts + "--columns Diameter --custom " + everyCustomButSimulated +
+            " --pages descriptives,quartiles,normality,ci,nt,custom",
+        "groupplot " + plant + "--measure weight --groups group --plot tukey",
+        "varchart " + examples + "fill-weights.amx --measures W1,W2,W3,W4,W5",
+    };
+    for (const std::string& args : runs) {
+        SCOPED_TRACE(args);
+        const CliRun few = Cli(args + " --decimals 1 --format json");
+        const CliRun many = Cli(args + " --decimals 8 --format json");
+        ASSERT_EQ(few.code, 0);
+        ASSERT_EQ(many.code, 0);
+        EXPECT_EQ(json::parse(few.out)["tables"], json::parse(many.out)["tables"]);
     }
 }
 

@@ -68,7 +68,7 @@ TEST_F(VarChartInfoCli, GridThroughTheResultFormats) {
     // An individuals chart has no "n" column.
     EXPECT_EQ(header, "Point,X,LCL(Loc),CL(Loc),UCL(Loc),Codes (Loc),Moving Range,LCL(Disp),CL(Disp),UCL(Disp),"
                       "Codes (Disp),Sigma Est");
-    EXPECT_EQ(first.substr(0, 7), "1,10.0,");
+    EXPECT_EQ(first.substr(0, 5), "1,10,");  // the value, not its one-decimal text
 
     ASSERT_EQ(Run("--measures X --grid --format json", out), 0);
     const auto j = nlohmann::json::parse(out);

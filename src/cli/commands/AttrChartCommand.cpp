@@ -151,7 +151,9 @@ int RunAttrChart(AttrChartOptions& o) {
     }
 
     const TAttrChartSettings& cs = setup.settings;
-    auto num = [&](double x) { return x == MissingValue ? std::string() : FormatFixed(o.decimals, x, false); };
+    auto num = [&](double x) {
+        return x == MissingValue ? ResultCell("") : ResultCell(FormatFixed(o.decimals, x, false), x);
+    };
     auto plain = [](double x) { return x == MissingValue ? std::string() : FormatGeneral(x); };
     ResultOutput out("attrchart", o.output);
     out.SetSource(s, s.DataFilename);
@@ -180,12 +182,11 @@ int RunAttrChart(AttrChartOptions& o) {
             const std::string label = cs.AxisLabelColumn > 0
                                           ? s.worksheet.Cell(cs.AxisLabelColumn, static_cast<int>(T.at(AttrCol::Axis, p)))
                                           : std::to_string(p);
-            t.rows.push_back({std::to_string(p), label,
-                              cs.SetsColumn == 0 ? "" : set == MissingValue ? "Missing" : FormatGeneral(set),
-                              plain(T.at(AttrCol::Count, p)), plain(T.at(AttrCol::Size, p)),
-                              num(T.at(AttrCol::Statistic, p)), num(T.at(AttrCol::LCL, p)), num(T.at(AttrCol::CL, p)),
-                              num(T.at(AttrCol::UCL, p)), num(T.at(AttrCol::SE, p)), d.CodesOf(p),
-                              T.at(AttrCol::Break, p) == 1 ? "yes" : ""});
+            t.AddRow({std::to_string(p), label,
+                      cs.SetsColumn == 0 ? "" : set == MissingValue ? "Missing" : FormatGeneral(set),
+                      plain(T.at(AttrCol::Count, p)), plain(T.at(AttrCol::Size, p)), num(T.at(AttrCol::Statistic, p)),
+                      num(T.at(AttrCol::LCL, p)), num(T.at(AttrCol::CL, p)), num(T.at(AttrCol::UCL, p)),
+                      num(T.at(AttrCol::SE, p)), d.CodesOf(p), T.at(AttrCol::Break, p) == 1 ? "yes" : ""});
         }
         out.Table(sel.name, t);
         const auto summary = AttrLimitSummary(s, cs, d);

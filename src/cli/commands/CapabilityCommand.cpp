@@ -70,8 +70,10 @@ ResultTable IntervalTable(const CapabilityResult& r) {
     t.header = {"Midpoint", r.histogram.relative ? "Relative" : "Count"};
     const auto& h = r.histogram;
     for (std::size_t i = 0; i < h.counts.size(); ++i) {
-        const std::string value = h.relative ? FormatFixed(6, h.heights[i], false) : std::to_string(h.counts[i]);
-        t.rows.push_back({IntervalNumberText(h.plan.Midpoint(static_cast<long long>(i) + 1)), value});
+        const long double mid = h.plan.Midpoint(static_cast<long long>(i) + 1);
+        t.AddRow({{IntervalNumberText(mid), mid},
+                  h.relative ? ResultCell(FormatFixed(6, h.heights[i], false), h.heights[i])
+                             : ResultCell(std::to_string(h.counts[i]))});
     }
     return t;
 }
@@ -218,9 +220,12 @@ int RunCapability(CapabilityCliOptions o) {
         ResultTable t;
         t.caption = "Distribution Calculations: " + r.distName;
         t.header = {"Item", "Value"};
-        t.rows = {{labels[want][0], FormatGeneral(entry)},
-                  {labels[want][1], calc.estimated},
-                  {labels[want][2], calc.observed}};
+        auto cell = [](const std::string& text, double value) {
+            return std::isfinite(value) ? ResultCell(text, value) : ResultCell(text);
+        };
+        t.AddRow({labels[want][0], {FormatGeneral(entry), entry}});
+        t.AddRow({labels[want][1], cell(calc.estimated, calc.estimatedValue)});
+        t.AddRow({labels[want][2], cell(calc.observed, calc.observedValue)});
         out.Table("calculation", t);
     }
     if (const int code = out.Finish(); code != 0) return code;

@@ -113,8 +113,8 @@ int RunCorrelation(CorrelationOptions o) {
     if (rq.test != CorrTestKind::OneSample) table.rows.push_back({rq.test == CorrTestKind::TwoDependent ? "r23" : "r34", rq.r34Text});
     if (rq.test == CorrTestKind::TwoDependent) table.rows.push_back({"r13", rq.r13Text});
     if (rq.test == CorrTestKind::TwoIndependent) table.rows.push_back({"n2", rq.n2Text});
-    table.rows.push_back({result.df > 0 ? "t" : "z", FormatNumber(session, 3, result.statistic)});
-    table.rows.push_back({"p-value", FormatNumber(session, 3, result.p)});
+    table.AddRow({result.df > 0 ? "t" : "z", NumberCell(session, 3, result.statistic)});
+    table.AddRow({"p-value", NumberCell(session, 3, result.p)});
     return PrintTestReport("correlation", o.common, table, pane);
 }
 

@@ -78,7 +78,7 @@ int RunCritDiff(CritDiffOptions o) {
             if (r.Failed()) return false;
             table.caption = "Critical Mean Difference";
             table.header = {"Method", "CMD"};
-            table.rows.push_back({CmdMethodItem(rq.method), FormatNumber(s, rq.decimals, r.cmd)});
+            table.AddRow({CmdMethodItem(rq.method), NumberCell(s, rq.decimals, r.cmd)});
             return true;
         });
 }
@@ -126,7 +126,7 @@ int RunOmega2(Omega2Options o) {
                              if (r.Failed()) return false;
                              table.caption = "Omega-Squared";
                              table.header = {"Statistic", "Value"};
-                             table.rows.push_back({"omega2 %", FormatNumber(s, 1, r.omega2)});
+                             table.AddRow({"omega2 %", NumberCell(s, 1, r.omega2)});
                              return true;
                          });
 }

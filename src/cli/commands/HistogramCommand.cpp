@@ -102,9 +102,9 @@ int RunHistogram(HistogramCliOptions o) {
     const int midDecimals = DisplayDecimals(view.useWidth ? view.widthText : std::string(), c.width);
     for (std::size_t i = 0; i < c.counts.size(); ++i) {
         const long double mid = c.first + static_cast<long double>(i) * c.width;
-        t.rows.push_back({FormatNumber(s, midDecimals, mid),
-                          view.relative ? FormatNumber(s, 4, static_cast<long double>(c.counts[i]) / c.n)
-                                        : std::to_string(c.counts[i])});
+        t.AddRow({NumberCell(s, midDecimals, mid),
+                  view.relative ? NumberCell(s, 4, static_cast<long double>(c.counts[i]) / c.n)
+                                : ResultCell(std::to_string(c.counts[i]))});
     }
     ReportDocument pane;
     OutputWriter w;

@@ -84,13 +84,13 @@ ResultTable LimitsTable(Session& s, const ControlLimitRequest& rq, const Control
     const std::string trimmed = TrimSpaces(rq.decimalsText);
     int decimals = 4;
     if (!trimmed.empty() && trimmed.size() <= 2 && AllDigits(trimmed)) decimals = std::min(std::stoi(trimmed), 9);
-    auto number = [&](long double x) { return FormatNumber(s, decimals, x); };
+    auto number = [&](long double x) { return NumberCell(s, decimals, x); };
     ResultTable t;
     t.caption = ChartCaption(rq.chartType) + " Chart";
     t.header = {"UCL", "Centerline", "LCL", rq.chartType >= ChartProportion ? "SE" : "sigma"};
     if (r.status <= 0)
-        t.rows.push_back({r.missing.upper ? std::string() : number(r.UCL), number(r.CL),
-                          r.missing.lower ? std::string() : number(r.LCL), number(r.sigma)});
+        t.AddRow({r.missing.upper ? ResultCell("") : number(r.UCL), number(r.CL),
+                  r.missing.lower ? ResultCell("") : number(r.LCL), number(r.sigma)});
     return t;
 }
 

@@ -34,7 +34,7 @@ int RunPowerCurve(const PowerCurveOptions& o) {
         t.caption = "Power Curve";
         t.header = {"Mean", "Power"};
         for (const PowerCurveRow& row : result.rows)
-            t.rows.push_back({FormatFixedOrGeneral(-1, row.mean), FormatFixedOrGeneral(-1, row.power)});
+            t.AddRow({{FormatFixedOrGeneral(-1, row.mean), row.mean}, {FormatFixedOrGeneral(-1, row.power), row.power}});
         out.Table("powercurve", t);
     }
     return FinishWithReport(out, pane, o.rtfPath);

@@ -108,7 +108,7 @@ int RunScatter(const ScatterOptions& o) {
                               ? rq.model - CurveModel::Quadratic + 3
                               : 2;
         static const char* names[] = {"A", "B", "C", "D", "E", "F"};
-        for (int k = 0; k < count; ++k) t.rows.push_back({names[k], FormatGeneral(r.coef[k])});
+        for (int k = 0; k < count; ++k) t.AddRow({names[k], {FormatGeneral(r.coef[k]), r.coef[k]}});
     }
     ReportDocument pane;
     OutputWriter w;

@@ -58,7 +58,8 @@ struct Table {
             std::string out;
             for (std::size_t c = 0; c < r.size(); ++c) {
                 if (c) out += "  ";
-                out += c < 2 || c == r.size() - 1 ? PadRight(r[c], static_cast<int>(w[c])) : PadLeft(r[c], static_cast<int>(w[c]));
+                const std::string pad = Spaces(static_cast<int>(w[c]) - TextWidth(r[c]));
+                out += c < 2 || c == r.size() - 1 ? r[c] + pad : pad + r[c];
             }
             while (!out.empty() && out.back() == ' ') out.pop_back();
             return out;
@@ -87,23 +88,44 @@ struct VarChartOptions {
 
 // --format json|csv: each selection's points and each set's limits as result
 // tables, the headings made unique (the text repeats "LCL", "CL", ...).
+// The chart-table entries behind a point's columns from the fifth on, in
+// order; 0 marks a column of test codes (location, then dispersion).
+constexpr int kPointEntries[] = {1, 3, 4, 5, 13, 0, 2, 6, 7, 8, 14, 0, 15};
+constexpr int kFirstPointEntryColumn = 4;
+
 ResultTable PointsTable(const std::string& caption, const std::vector<std::vector<std::string>>& rows,
-                        const std::string& locName, const std::string& dispName) {
+                        const std::string& locName, const std::string& dispName, const VarChartData& d) {
     ResultTable t;
     t.caption = caption;
     t.header = {"Point",    "Label",    "Set",      "n",         locName,      "Loc LCL",   "Loc CL",
                 "Loc UCL",  "Loc SE",   "Loc Codes", dispName,   "Disp LCL",   "Disp CL",   "Disp UCL",
                 "Disp SE",  "Disp Codes", "Sigma Est", "Break"};
     t.rows = rows;
+    // Every digit behind the rounded texts.
+    for (int p = 1; p <= t.RowCount(); ++p) {
+        int col = kFirstPointEntryColumn;
+        for (int entry : kPointEntries) {
+            const double x = entry ? d.table.at(entry, p) : MissingValue;
+            if (x != MissingValue) t.SetValue(col, p, x);
+            ++col;
+        }
+    }
     return t;
 }
 
-ResultTable LimitsTable(const std::string& caption, std::vector<std::vector<std::string>> rows) {
+ResultTable LimitsTable(const std::string& caption, std::vector<std::vector<std::string>> rows,
+                        const std::vector<VarChartSizeLimits>& sizes) {
     ResultTable t;
     t.caption = caption;
     t.header = {"n", "Loc LCL", "Loc CL", "Loc UCL", "Disp LCL", "Disp CL", "Disp UCL", "Sigma"};
     for (auto& r : rows) r.erase(r.begin() + 1);  // the text's blank spacer column
     t.rows = std::move(rows);
+    for (std::size_t i = 0; i < sizes.size() && i < t.rows.size(); ++i) {
+        const VarChartSizeLimits& z = sizes[i];
+        const double values[] = {z.locLCL, z.locCL, z.locUCL, z.dispLCL, z.dispCL, z.dispUCL, z.sigma};
+        for (int c = 0; c < 7; ++c)
+            if (values[c] != MissingValue) t.SetValue(c + 1, static_cast<int>(i) + 1, values[c]);
+    }
     return t;
 }
 
@@ -266,15 +288,16 @@ int RunVarChart(VarChartOptions o) {
             std::string label = std::to_string(p);
             if (cs.AxisLabelColumn > 0)
                 label = s.worksheet.Cell(cs.AxisLabelColumn, static_cast<int>(T.at(VarCol::Axis, p)));
-            t.rows.push_back({std::to_string(p), label, set == MissingValue ? "Missing" : FormatGeneral(set),
-                              FormatGeneral(T.at(VarCol::N, p)), num(T.at(1, p)), num(T.at(3, p)), num(T.at(4, p)),
-                              num(T.at(5, p)), num(T.at(13, p)), d.CodesOf(0, p), num(T.at(2, p)), num(T.at(6, p)),
-                              num(T.at(7, p)), num(T.at(8, p)), num(T.at(14, p)), d.CodesOf(1, p), num(T.at(15, p)),
-                              T.at(VarCol::Break, p) == 1 ? "yes" : ""});
+            std::vector<std::string> row{std::to_string(p), label, set == MissingValue ? "Missing" : FormatGeneral(set),
+                                        FormatGeneral(T.at(VarCol::N, p))};
+            int codes = 0;
+            for (int entry : kPointEntries) row.push_back(entry ? num(T.at(entry, p)) : d.CodesOf(codes++, p));
+            row.push_back(T.at(VarCol::Break, p) == 1 ? "yes" : "");
+            t.rows.push_back(std::move(row));
         }
         for (auto& l : t.Lines()) out.push_back(std::move(l));
         if (tables && o.page != "limits")
-            results.Table("points", PointsTable("Variables Control Chart: " + sel.name, t.rows, locName, dispName));
+            results.Table("points", PointsTable("Variables Control Chart: " + sel.name, t.rows, locName, dispName, d));
         const std::string method = MethodTableName(d.SigmaMethod, cs.LocChartType, cs.DispChartType);
         for (const auto& set : d.sets) {
             out.push_back("");
@@ -288,7 +311,7 @@ int RunVarChart(VarChartOptions o) {
             out.push_back("Sigma method: " + (d.SigmaMethod ? method : std::string("none")));
             for (auto& l : lim.Lines()) out.push_back(std::move(l));
             if (tables && o.page != "points")
-                results.Table("limits", LimitsTable(sel.name + ", set " + set.name, lim.rows));
+                results.Table("limits", LimitsTable(sel.name + ", set " + set.name, lim.rows, set.sizes));
         }
         out.push_back("");
     }

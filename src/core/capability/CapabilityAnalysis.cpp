@@ -8,6 +8,7 @@
 #include "capability/DistributionAnalysis.h"
 #include "common/MessageHelpers.h"
 #include "common/NumberText.h"
+#include "engine/descriptive/NormalityLimits.h"
 #include "engine/descriptive/SampleData.h"
 #include "engine/descriptive/SessionSample.h"
 #include "engine/distributions/Distributions.h"
@@ -437,9 +438,9 @@ public:
         t_.caption = "Statistics";
         t_.header = {"Statistic", "Value"};
     }
-    void Row(const std::string& name, const std::string& value) { t_.rows.push_back({name, value}); }
+    void Row(const ResultCell& name, const ResultCell& value) { t_.AddRow({name, value}); }
     void Value(const std::string& name, long double x, int decimals = -1) {
-        Row(name, FormatNumber(s_, decimals < 0 ? d_ : decimals, x));
+        Row(name, NumberCell(s_, decimals < 0 ? d_ : decimals, x));
     }
     void Count(const std::string& name, long long n) { Row(name, FormatNumber(s_, 0, n)); }
     void Blank() {
@@ -479,10 +480,12 @@ void FitRows(Session& s, StatsList& list, SampleData& sd, const CapabilityState&
     std::string p;
     if (c.DistCode == DistFamily::Normal) {
         sd.ComputeStats('T');
+        // 999: not available (a NaN behind the text tells machine readers).
+        auto value = [](long double x) { return x == NotAvailable ? std::nan("") : static_cast<double>(x); };
         auto pair = [&](const char* head, long double stat, long double pv) {
             list.Row(head, "p-value");
             PStarText(p, alpha, pv);
-            list.Row(FormatNumber(s, d, stat), p);
+            list.Row({FormatNumber(s, d, stat), value(stat)}, {p, value(pv)});
         };
         pair("(A-D)A²*", sd.adStat, sd.adP);
         pair("(S-W)W", sd.swW, sd.swP);
@@ -492,7 +495,10 @@ void FitRows(Session& s, StatsList& list, SampleData& sd, const CapabilityState&
         long double kp = NotAvailable;
         KurtosisPValueText(n, p, sd.kurtosis, kp);
         if (kp != NotAvailable && kp <= alpha) p += "*";
-        list.Row(FormatNumber(s, d, sd.adjKurtosis), p);
+        // A band of the tabled critical values (">.10") stays text.
+        const ResultCell kurtosisP =
+            kp == NotAvailable || n > KurtosisTableMaxN ? ResultCell(p, value(kp)) : ResultCell(p);
+        list.Row({FormatNumber(s, d, sd.adjKurtosis), value(sd.adjKurtosis)}, kurtosisP);
     } else {
         sd.SkewKurt();
         list.Value("Skewness", sd.adjSkewness);
@@ -823,14 +829,18 @@ DistCalcResult DistributionCalculation(Session& s, const std::vector<double>& so
     const long double n = static_cast<long double>(sorted.size());
     DistCalcResult r;
     auto fmt = [&](long double x) { return FormatNumber(s, decimals, x); };
+    auto shares = [&](long double estimated, long double observed) {
+        r.estimated = fmt(estimated) + unit;
+        r.observed = fmt(observed) + unit;
+        r.estimatedValue = static_cast<double>(estimated);
+        r.observedValue = static_cast<double>(observed);
+    };
     switch (want) {
         case DistCalcWant::ProportionBelow:
-            r.estimated = fmt(f * DistCDF(s, entry)) + unit;
-            r.observed = fmt(n > 0 ? f * sd.CountBelow(entry) / n : 0) + unit;
+            shares(f * DistCDF(s, entry), n > 0 ? f * sd.CountBelow(entry) / n : 0);
             break;
         case DistCalcWant::ProportionAbove:
-            r.estimated = fmt(f * (1 - DistCDF(s, entry))) + unit;
-            r.observed = fmt(n > 0 ? f * sd.CountAbove(entry) / n : 0) + unit;
+            shares(f * (1 - DistCDF(s, entry)), n > 0 ? f * sd.CountAbove(entry) / n : 0);
             break;
         default: {
             const long double q = entry / f;
@@ -839,9 +849,12 @@ DistCalcResult DistributionCalculation(Session& s, const std::vector<double>& so
                 break;
             }
             const long double p = want == DistCalcWant::ValueGivenUpper ? 1 - q : q;
-            r.estimated = fmt(DistQuantile(s, p));
+            const long double estimated = DistQuantile(s, p);
+            r.estimated = fmt(estimated);
+            r.estimatedValue = static_cast<double>(estimated);
             const long double actual = sd.MedianRankPercentile(p);
             r.observed = s.StatErrorCode == 0 ? fmt(actual) : "Error";
+            if (s.StatErrorCode == 0) r.observedValue = static_cast<double>(actual);
             s.StatErrorCode = 0;
         }
     }

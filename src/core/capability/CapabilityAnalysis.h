@@ -9,6 +9,7 @@
 // The analysis window, its secondary windows and `ambrolux-cli capability`
 // fill a CapabilitySetup and CapabilityOptions and present what comes back.
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,9 @@ inline constexpr int Percent = 0, Proportion = 1, Ppm = 2, Ppb = 3;
 
 struct DistCalcResult {
     std::string estimated, observed;  // "Error" in both for a proportion outside (0, 1)
+    // The numbers behind the texts, in the display's units (NaN for "Error").
+    double estimatedValue = std::numeric_limits<double>::quiet_NaN();
+    double observedValue = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The calculations of the "Distribution Calculations" window on the current

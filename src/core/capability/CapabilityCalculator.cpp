@@ -178,22 +178,22 @@ CapabilityCalcResult CalculateCapability(CommonState& cs, const CapabilityCalcRe
     ResultTable& t = r.table;
     t.caption = "Capability";
     t.header = {"Statistic", "Value"};
-    auto row = [&](const char* name, const std::string& value) { t.rows.push_back({name, TrimSpaces(value)}); };
-    row("Mean", F(mu));
-    row("Std Dev", F(s));
-    if (hasU) row("USL", F(usl));
-    if (hasT) row("Target", F(target));
-    if (hasL) row("LSL", F(lsl));
-    row("UPL", F(upl));
-    row("LPL", F(lpl));
-    row("NT", F(nt));
-    if (hasU) row("Est % Out USL", pct(outU));
-    if (hasL) row("Est % Out LSL", pct(outL));
-    if (hasU && hasL) row("Total Est % Out", pct(outL + outU));
+    auto row = [&](const char* name, int decimals, long double x) { t.AddRow({name, NumberCell(cs, decimals, x)}); };
+    row("Mean", d, mu);
+    row("Std Dev", d, s);
+    if (hasU) row("USL", d, usl);
+    if (hasT) row("Target", d, target);
+    if (hasL) row("LSL", d, lsl);
+    row("UPL", d, upl);
+    row("LPL", d, lpl);
+    row("NT", d, nt);
+    if (hasU) row("Est % Out USL", d, outU);
+    if (hasL) row("Est % Out LSL", d, outL);
+    if (hasU && hasL) row("Total Est % Out", d, outL + outU);
     if (hasU || hasL) {
-        row("Cp", index(cp));
-        row("Cpk", index(cpk));
-        if (hasT) row("Cpm", index(cpm));
+        row("Cp", 3, cp);
+        row("Cpk", 3, cpk);
+        if (hasT) row("Cpm", 3, cpm);
     }
     cs.StatErrorCode = 0;
     return r;

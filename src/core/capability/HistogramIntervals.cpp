@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "common/NumberText.h"
 #include "engine/special/SpecialFunctions.h"
 
 namespace amx {
@@ -89,9 +89,7 @@ long double IntervalCountFor(long double first, long double w, long double hi) {
 }
 
 std::string IntervalNumberText(long double x) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%.9Lf", x);
-    std::string s = buf;
+    std::string s = FormatFixed(9, x, false);
     if (s.find('.') != std::string::npos) {
         while (!s.empty() && s.back() == '0') s.pop_back();
         if (!s.empty() && s.back() == '.') s.pop_back();

@@ -20,16 +20,41 @@ struct Decimal18 {
     int exponent = 0;    // of the first digit: x = d1.d2... * 10^exponent
 };
 
-Decimal18 ToDecimal18(long double x) {
+// The digits and exponent of |x| in scientific notation with `digits`
+// significant digits, as the library rounds them.
+Decimal18 ScientificDigits(long double x, int digits) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific,
-                           ExtendedDigits - 1);
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, digits - 1);
     std::string_view s(buf, r.ptr - buf);  // d.ddddde+XX
     Decimal18 d;
     auto e = s.find('e');
     for (char c : s.substr(0, e))
         if (c != '.') d.digits += c;
     std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), d.exponent);
+    return d;
+}
+
+// An exact tie at the 18th digit rounds half away from zero, as every report
+// number does (the library rounds it to even): a tie is a 19th digit 5 whose
+// 19-digit text reads back as x itself.
+Decimal18 ToDecimal18(long double x) {
+    Decimal18 d = ScientificDigits(x, ExtendedDigits + 1);
+    const std::string text = d.digits.substr(0, 1) + "." + d.digits.substr(1) + "e" + std::to_string(d.exponent);
+    long double back = 0;
+    const bool tie = d.digits.back() == '5' &&
+                     std::from_chars(text.data(), text.data() + text.size(), back).ec == std::errc() &&
+                     back == std::fabs(x);
+    if (!tie) return ScientificDigits(x, ExtendedDigits);
+    d.digits.pop_back();
+    int i = ExtendedDigits - 1;
+    for (; i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9'; --i) d.digits[static_cast<std::size_t>(i)] = '0';
+    if (i >= 0) {
+        ++d.digits[static_cast<std::size_t>(i)];
+    } else {
+        d.digits.insert(0, "1");
+        d.digits.pop_back();
+        ++d.exponent;
+    }
     return d;
 }
 

@@ -21,14 +21,39 @@ int TextWidth(std::string_view text) {
     return n;
 }
 
+namespace {
+
+// Whether a cell reads as a number ("-1.5", ".25", "1,234"): such cells are
+// the ones that must never touch a neighbour.
+bool LooksNumeric(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == '-' || text[i] == '+' || text[i] == '.')) ++i;
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+// The blanks a column of `width` gives `text`. A number as wide as its column
+// or wider keeps one blank on the padded side, so that report columns never
+// run together ("8126.78163728915.847704661" for 8, 126.781637289 and
+// 15.847704661 in columns of 10, 12 and 12). A left-aligned text wider than
+// its column keeps one blank after it too; a right-aligned label that does
+// not fit ("MR Chart " in a title column) and a label laid out to fill its
+// column exactly ("Std Dev (Est) = ") stay as they are.
+int ColumnBlanks(std::string_view text, int width, bool textGetsBlankWhenWider) {
+    if (width <= 0) return 0;
+    const int w = TextWidth(text);
+    if (w < width) return width - w;
+    if (LooksNumeric(text)) return 1;
+    return w > width && textGetsBlankWhenWider ? 1 : 0;
+}
+
+}  // namespace
+
 std::string PadLeft(std::string_view text, int width) {
-    int w = TextWidth(text);
-    return w >= width ? std::string(text) : Spaces(width - w) + std::string(text);
+    return Spaces(ColumnBlanks(text, width, false)) + std::string(text);
 }
 
 std::string PadRight(std::string_view text, int width) {
-    int w = TextWidth(text);
-    return w >= width ? std::string(text) : std::string(text) + Spaces(width - w);
+    return std::string(text) + Spaces(ColumnBlanks(text, width, true));
 }
 
 std::string TrimSpaces(std::string_view text) {

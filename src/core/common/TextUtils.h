@@ -13,6 +13,11 @@ std::string Spaces(int n);
 std::string Dashes(int n);
 // Number of characters (code points) of a UTF-8 text.
 int TextWidth(std::string_view text);
+// Blanks in front of (PadLeft) or after (PadRight) the text up to `width`
+// characters: one column of a report line. A number as wide as the column or
+// wider, and a left-aligned text wider than it, still get one blank, so
+// neighbouring columns never touch; a width of 0 or less leaves the text as
+// it is.
 std::string PadLeft(std::string_view text, int width);
 std::string PadRight(std::string_view text, int width);
 // Only the space character is removed.

@@ -91,8 +91,8 @@ public:
         out_.WriteLine(line);
         // Full precision for machine readers; the report rounds.
         if (collectRows_)
-            result_.table.rows.push_back({TrimSpaces(valueText), FormatGeneral(p), FormatGeneral(above),
-                                          FormatGeneral(below)});
+            result_.table.AddRow({TrimSpaces(valueText), {FormatGeneral(p), p}, {FormatGeneral(above), above},
+                                  {FormatGeneral(below), below}});
     }
     void CollectRows(bool on) { collectRows_ = on; }
     // A row for a count, right-aligned in `width` columns.
@@ -230,7 +230,11 @@ void WriteHeading(OutputWriter& out, const char* title, int headingSize, int bod
     out.WriteBlankLine();
 }
 
-std::string CountText(long long x, int width) { return PadLeft(std::to_string(x), width); }
+// The value starts its line: with nothing to its left it may fill its column.
+std::string CountText(long long x, int width) {
+    const std::string text = std::to_string(x);
+    return Spaces(width - TextWidth(text)) + text;
+}
 
 }  // namespace
 
@@ -528,7 +532,8 @@ DistTableResult ExponentialAreas(CommonState& cs, const ExponentialRequest& rq, 
         const std::string above = FormatNumber(cs, d, u * A), below = FormatNumber(cs, d, u * (1 - A));
         out.WriteLine("\t" + word + " above X = " + above + unit);
         out.WriteLine("\t" + word + " below X = " + below + unit);
-        r.table.rows = {{"Area above X", FormatFixed(d, u * A, false)}, {"Area below X", FormatFixed(d, u * (1 - A), false)}};
+        r.table.AddRow({"Area above X", {FormatFixed(d, u * A, false), u * A}});
+        r.table.AddRow({"Area below X", {FormatFixed(d, u * (1 - A), false), u * (1 - A)}});
     } else {
         const LD a = x / u;
         // An area of 0 has no finite upper value; the window shows 1.
@@ -536,7 +541,8 @@ DistTableResult ExponentialAreas(CommonState& cs, const ExponentialRequest& rq, 
         const LD xL = a < 1 ? m - theta * std::log1p(-a) : 0;
         out.WriteLine("\tUpper X-value = " + FormatNumber(cs, d, xU));
         out.WriteLine("\tLower X-value = " + FormatNumber(cs, d, xL));
-        r.table.rows = {{"Upper X-value", FormatFixed(d, xU, false)}, {"Lower X-value", FormatFixed(d, xL, false)}};
+        r.table.AddRow({"Upper X-value", {FormatFixed(d, xU, false), xU}});
+        r.table.AddRow({"Lower X-value", {FormatFixed(d, xL, false), xL}});
         marked = xU;
     }
     SetSketch(SketchKind::Exponential, !rq.wantValue, r.sketch, 2, mean, m, marked, marked, marked);

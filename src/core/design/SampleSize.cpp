@@ -358,8 +358,8 @@ private:
 
     void Block(const std::string& heading, LD n, LD power) {
         r_.blocks.push_back({heading, n, power});
-        r_.table.rows.push_back({heading, FormatFixedOrGeneral(-1, n),
-                                 power >= 0 ? FormatFixedOrGeneral(-1, power) : std::string()});
+        r_.table.AddRow({heading, {FormatFixedOrGeneral(-1, n), n},
+                         power >= 0 ? ResultCell(FormatFixedOrGeneral(-1, power), power) : ResultCell("")});
     }
 
     void Means();

@@ -155,7 +155,7 @@ TestStatResult ConvertTestStatistic(CommonState& cs, const TestStatRequest& rq, 
         xValue = v;
         r.pValue = P;
         result = fixed(P);
-        r.table.rows = {{"p-Value", FormatFixed(std::max(d, 4) + 4, P, false)}};
+        r.table.AddRow({"p-Value", {FormatFixed(std::max(d, 4) + 4, P, false), P}});
     } else {
         const LD p = v;
         if (page == TestStatPage::Z || page == TestStatPage::T) {
@@ -165,7 +165,7 @@ TestStatResult ConvertTestStatistic(CommonState& cs, const TestStatRequest& rq, 
             xValue = s, xLower = -std::fabs(s), xUpper = std::fabs(s);
             r.value = s;
             result = (rq.tails == TailType::Two ? " \u00B1 " : "") + fixed(s);
-            r.table.rows = {{"Value", FormatFixed(d + 4, s, false)}};
+            r.table.AddRow({"Value", {FormatFixed(d + 4, s, false), s}});
         } else {
             auto inv = [&](LD q) { return isF ? InvF(cs, 1, df1, df2, q) : InvChiSq(cs, 1, df1, q); };
             LD s = 0;
@@ -179,11 +179,11 @@ TestStatResult ConvertTestStatistic(CommonState& cs, const TestStatRequest& rq, 
             r.lowerValue = s;
             if (rq.tails == TailType::Two) {
                 result = fixed(s) + ", " + fixed(v);
-                r.table.rows = {{"Lower value", FormatFixed(d + 4, s, false)},
-                                {"Upper value", FormatFixed(d + 4, v, false)}};
+                r.table.AddRow({"Lower value", {FormatFixed(d + 4, s, false), s}});
+                r.table.AddRow({"Upper value", {FormatFixed(d + 4, v, false), v}});
             } else {
                 result = fixed(v);
-                r.table.rows = {{"Value", FormatFixed(d + 4, v, false)}};
+                r.table.AddRow({"Value", {FormatFixed(d + 4, v, false), v}});
             }
         }
     }

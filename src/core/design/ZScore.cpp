@@ -93,11 +93,11 @@ ZScoreResult ComputeZScore(CommonState& cs, const ZScoreRequest& rq, ReportDocum
         r.below = units.factor - value;
         out.WriteBlankLine();
         out.WriteLine("\tz-score = " + FormatNumber(cs, std::max(d, 3), r.z));
-        r.table.rows.push_back({"z-score", FormatFixed(std::max(d, 3) + 4, r.z, false)});
+        r.table.AddRow({"z-score", {FormatFixed(std::max(d, 3) + 4, r.z, false), r.z}});
         if (!rq.zOnly) {
             out.WriteBlankLine();
             out.WriteLine("\tX = " + FormatNumber(cs, d, r.x));
-            r.table.rows.push_back({"X", FormatFixed(d + 4, r.x, false)});
+            r.table.AddRow({"X", {FormatFixed(d + 4, r.x, false), r.x}});
         }
     } else {
         if (!rq.zOnly) {
@@ -114,9 +114,9 @@ ZScoreResult ComputeZScore(CommonState& cs, const ZScoreRequest& rq, ReportDocum
         out.WriteBlankLine();
         out.WriteLine("\t" + std::string(units.word) + " above X = " + FormatWithCommas(d, r.above) + units.unit);
         out.WriteLine("\t" + std::string(units.word) + " below X = " + FormatWithCommas(d, r.below) + units.unit);
-        r.table.rows.push_back({"z-score", FormatFixed(std::max(d, 3) + 4, r.z, false)});
-        r.table.rows.push_back({"Above X", FormatFixed(d + 4, r.above, false)});
-        r.table.rows.push_back({"Below X", FormatFixed(d + 4, r.below, false)});
+        r.table.AddRow({"z-score", {FormatFixed(std::max(d, 3) + 4, r.z, false), r.z}});
+        r.table.AddRow({"Above X", {FormatFixed(d + 4, r.above, false), r.above}});
+        r.table.AddRow({"Below X", {FormatFixed(d + 4, r.below, false), r.below}});
     }
     SetSketch(SketchKind::Normal, !rq.wantValue, r.sketch, 0, 0, 0, r.z, r.z, r.z);
     return r;

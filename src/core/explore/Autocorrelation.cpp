@@ -133,7 +133,8 @@ ResultTable AutocorrelationTable(const CommonState& cs, const AutocorrResult& re
     t.caption = "Autocorrelation";
     t.header = {"Lag", "r"};
     for (int k = res.lo; k <= res.hi; ++k)
-        t.rows.push_back({std::to_string(k), res.Valid(k) ? FormatNumber(cs, decimals, res.R(k)) : std::string()});
+        t.AddRow({std::to_string(k),
+                  res.Valid(k) ? ResultCell(FormatNumber(cs, decimals, res.R(k)), res.R(k)) : ResultCell("")});
     return t;
 }
 

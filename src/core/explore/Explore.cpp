@@ -25,16 +25,18 @@ constexpr long double NotAvailable = 999.0L;
 
 bool Usable(long double x) { return std::isfinite(static_cast<double>(x)) && x != MissingValue; }
 
-// A value with the chosen decimals; empty when it cannot be shown (infinite,
-// NaN or the missing sentinel).
-std::string Num(const CommonState& cs, int decimals, long double x) {
-    return Usable(x) ? FormatNumber(cs, decimals, x) : std::string();
+// A value with the chosen decimals, the unrounded value behind it; empty
+// when it cannot be shown (infinite, NaN or the missing sentinel).
+ResultCell Num(const CommonState& cs, int decimals, long double x) {
+    if (!Usable(x)) return "";
+    return {FormatNumber(cs, decimals, x), x};
 }
 
-std::string PCell(long double alpha, long double p) {
+ResultCell PCell(long double alpha, long double p) {
+    if (!Usable(p)) p = NotAvailable;
     std::string text;
-    PCellText(text, alpha, Usable(p) ? p : NotAvailable);
-    return text;
+    PCellText(text, alpha, p);
+    return {text, p};
 }
 
 bool IsCiItem(int item) { return item == 3 || item == 5 || item == 7; }
@@ -101,8 +103,8 @@ public:
     PageBuilder(Session& s, ExploreState& st, const ExploreRequest& rq, ExplorePage page)
         : s_(s), st_(st), rq_(rq), page_(page), sd_(SessionSample(s)), d_(rq.decimals) {}
 
-    std::vector<std::string> Row() {
-        std::vector<std::string> cells{RowLabel()};
+    std::vector<ResultCell> Row() {
+        std::vector<ResultCell> cells{RowLabel()};
         switch (page_) {
             case ExplorePage::Descriptives: Descriptives(cells); break;
             case ExplorePage::Quartiles: Quartiles(cells); break;
@@ -117,29 +119,32 @@ public:
 private:
     long double Alpha() const { return s_.confI.alpha; }
     std::string N(int n) const { return FormatNumber(s_, 0, n); }
-    std::string V(long double x) const { return Num(s_, d_, x); }
-    std::string V3(long double x) const { return Num(s_, 3, x); }
+    ResultCell V(long double x) const { return Num(s_, d_, x); }
+    ResultCell V3(long double x) const { return Num(s_, 3, x); }
     // The standard deviation needs two values; one value has none.
-    std::string Sd(long double x, int n) const { return n >= 2 ? V(x) : std::string(); }
+    ResultCell Sd(long double x, int n) const { return n >= 2 ? V(x) : ResultCell(""); }
 
-    void Descriptives(std::vector<std::string>& c) {
+    void Descriptives(std::vector<ResultCell>& c) {
         sd_.ComputeStats('D');
         const int n = sd_.n();
         c.insert(c.end(), {N(n), V(sd_.mean), Sd(sd_.stdDev, n), V(sd_.minimum), V(sd_.maximum),
                            V(sd_.range)});
     }
 
-    void Quartiles(std::vector<std::string>& c) {
+    void Quartiles(std::vector<ResultCell>& c) {
         sd_.OrderStats();
         c.insert(c.end(), {N(sd_.n()), V(sd_.minimum), V(sd_.q1), V(sd_.median), V(sd_.q3),
                            V(sd_.maximum)});
     }
 
-    std::string KurtosisCell(int n, long double g2) {
+    ResultCell KurtosisCell(int n, long double g2) {
         std::string text;
         long double kp = NotAvailable;
         KurtosisPValueText(n, text, g2, kp);
-        return text + (Usable(kp) && kp <= Alpha() ? "*" : " ");
+        const bool numeric = n > KurtosisTableMaxN && Usable(kp);
+        text += Usable(kp) && kp <= Alpha() ? "*" : " ";
+        // A band of the tabled critical values (">.10", ".05-.02") stays text.
+        return numeric ? ResultCell(text, kp) : ResultCell(text);
     }
 
 public:
@@ -151,7 +156,7 @@ public:
 
 private:
 
-    void Normality(std::vector<std::string>& c) {
+    void Normality(std::vector<ResultCell>& c) {
         sd_.ComputeStats('T');
         const int n = sd_.n();
         if (n > ShapiroWilkMaxN) swTooLarge_ = true;
@@ -168,14 +173,14 @@ private:
         c.push_back(KurtosisCell(n, sd_.kurtosis));
     }
 
-    void ConfInt(std::vector<std::string>& c) {
+    void ConfInt(std::vector<ResultCell>& c) {
         const int n = sd_.n();
         if (!rq_.pool) {
             s_.confI.StatsIntervals(s_, sd_);
             const TConfI& ci = s_.confI;
             const bool two = n >= 2;
-            c.insert(c.end(), {N(n), V(ci.m), two ? V(ci.m1) : "", two ? V(ci.m2) : "", Sd(ci.S, n),
-                               two ? V(ci.s1) : "", two ? V(ci.s2) : ""});
+            c.insert(c.end(), {N(n), V(ci.m), two ? V(ci.m1) : ResultCell(""), two ? V(ci.m2) : ResultCell(""),
+                               Sd(ci.S, n), two ? V(ci.s1) : ResultCell(""), two ? V(ci.s2) : ResultCell("")});
             return;
         }
         sd_.MeanStdDev();
@@ -190,7 +195,7 @@ private:
                            V(p.Ps1), V(p.Ps2)});
     }
 
-    void NatTol(std::vector<std::string>& c) {
+    void NatTol(std::vector<ResultCell>& c) {
         sd_.MeanStdDev();
         const int n = sd_.n();
         long double sdev = sd_.stdDev;
@@ -200,15 +205,16 @@ private:
             have = st_.pooled.dfTotal > 0;
         }
         const long double m = sd_.mean;
-        c.insert(c.end(), {N(n), V(m), have ? V(sdev) : "", have ? V(m - 3 * sdev) : "",
-                           have ? V(m + 3 * sdev) : "", have ? V(6 * sdev) : ""});
+        const ResultCell none("");
+        c.insert(c.end(), {N(n), V(m), have ? V(sdev) : none, have ? V(m - 3 * sdev) : none,
+                           have ? V(m + 3 * sdev) : none, have ? V(6 * sdev) : none});
     }
 
     bool Ticked(int item) const {
         return std::find(rq_.custom.begin(), rq_.custom.end(), item) != rq_.custom.end();
     }
 
-    void Custom(std::vector<std::string>& c);
+    void Custom(std::vector<ResultCell>& c);
 
     Session& s_;
     ExploreState& st_;
@@ -224,7 +230,7 @@ constexpr long double kPercentiles[19] = {0.005L, 0.01L, 0.025L, 0.05L, 0.10L, 0
                                           0.30L,  0.40L, 0.50L,  0.60L, 0.70L, 0.75L, 0.80L,
                                           0.90L,  0.95L, 0.975L, 0.99L, 0.995L};
 
-void PageBuilder::Custom(std::vector<std::string>& c) {
+void PageBuilder::Custom(std::vector<ResultCell>& c) {
     TRunInfo& ri = st_.runInfo;
     // Moving ranges need the values in their worksheet order, so they come
     // before anything sorts the sample; the row is then loaded again.
@@ -261,11 +267,11 @@ void PageBuilder::Custom(std::vector<std::string>& c) {
         sd_.TiedMedian();
         tiedMedian = sd_.interpolatedMedian;
     }
-    std::string pct[19];
+    ResultCell pct[19] = {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
     for (int k = 0; k < 19; ++k) {
         if (!Ticked(63 + k)) continue;
         long double v = sd_.Percentile(kPercentiles[k]);
-        pct[k] = s_.StatErrorCode == 0 ? V(v) : std::string();
+        pct[k] = s_.StatErrorCode == 0 ? V(v) : ResultCell("");
         s_.StatErrorCode = 0;
     }
 
@@ -284,17 +290,18 @@ void PageBuilder::Custom(std::vector<std::string>& c) {
 
     // Capability indices need a spread and at least one limit.
     const bool capable = two && sdev > 0 && (haveL || haveU);
-    const std::string cp = capable ? V3(CapabilityCp(s_, CapabilityNormalModel, mean, sdev)) : "";
-    const std::string cpk = capable ? V3(CapabilityCpk(s_, CapabilityNormalModel, mean, sdev)) : "";
-    const std::string cpm =
-        capable && haveT ? V3(CapabilityCpm(s_, n, mean, sdev)) : "";
+    const ResultCell none("");
+    const ResultCell cp = capable ? V3(CapabilityCp(s_, CapabilityNormalModel, mean, sdev)) : none;
+    const ResultCell cpk = capable ? V3(CapabilityCpk(s_, CapabilityNormalModel, mean, sdev)) : none;
+    const ResultCell cpm = capable && haveT ? V3(CapabilityCpm(s_, n, mean, sdev)) : none;
 
     // Exponential tests.
     const bool expOk = two && var > 0;
     const long double T = expOk ? (mean - minimum) * (mean - minimum) / var : 0;
 
     // Tests last: they work on the sorted sample.
-    std::string adCells[2], swCells[2], lmCells[2], skCells[2], kuCells[2];
+    ResultCell adCells[2] = {none, none}, swCells[2] = {none, none}, lmCells[2] = {none, none},
+               skCells[2] = {none, none}, kuCells[2] = {none, none};
     if (Ticked(24)) {
         if (n > ShapiroWilkMaxN) swTooLarge_ = true;
         sd_.ShapiroWilkTest(false);
@@ -318,7 +325,7 @@ void PageBuilder::Custom(std::vector<std::string>& c) {
         adCells[0] = V3(sd_.adStat);
         adCells[1] = PCell(alpha, sd_.adP);
     }
-    std::string poisson[2];
+    ResultCell poisson[2] = {none, none};
     if (Ticked(30)) {
         long double x = 0, p = 0;
         sd_.DispersionIndexTest(x, p);
@@ -415,8 +422,9 @@ void PageBuilder::Custom(std::vector<std::string>& c) {
             case 62: {
                 // A zero tolerance (USL = LSL) leaves nothing to divide by.
                 const bool ok = haveL && haveT && haveU && USL != LSL;
-                c.push_back(ok ? Num(s_, 1, 100 * std::fabs(mean - Target) / (USL - LSL)) + "%" : "");
-                if (ok && c.back() == "%") c.back().clear();
+                ResultCell cell = ok ? Num(s_, 1, 100 * std::fabs(mean - Target) / (USL - LSL)) : none;
+                if (!cell.text.empty()) cell.text += "%";
+                c.push_back(cell);
                 break;
             }
             default:
@@ -686,12 +694,12 @@ ExploreGrid ComputeOnce(Session& s, ExploreState& st, const ExploreRequest& rq, 
     if (ri.NumberOfGroups > 1) {
         LoadAllToA_Array(s, ri);
         b.SetMixedSpecLimits(PooledColumnsDifferInSpecs(s, ri));
-        g.rows.push_back(b.Row());
+        g.AddRow(b.Row());
         b.SetMixedSpecLimits(false);
     }
     SetupIndex(ri);
     while (GetAR(s, ri)) {
-        g.rows.push_back(b.Row());
+        g.AddRow(b.Row());
     }
     if (b.ShapiroWilkTooLarge())
         g.notes.push_back("Shapiro-Wilk test not available for n > 5,000.");

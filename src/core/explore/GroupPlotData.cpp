@@ -192,14 +192,14 @@ ResultTable GroupPlotTable(const Session& s, const GroupPlotData& d, int decimal
     t.caption = GroupPlotTypeName(d.type);
     t.header = {"Group", "n", "Mean", "StdDev", "Min", "Q1", "Median", "Q3", "Max", "Lower Fence", "Upper Fence",
                 "Lower Whisker", "Upper Whisker", "Outliers", "Far Outliers", "Low", "High"};
-    auto f = [&](double x) { return FormatNumber(s, decimals, x); };
+    auto f = [&](double x) { return ResultCell(FormatNumber(s, decimals, x), x); };
+    const ResultCell none("");
     for (const GroupPlotGroup& g : d.groups) {
-        t.rows.push_back({g.title, std::to_string(g.n), f(g.mean), g.n >= 2 ? f(g.sd) : "", f(g.minimum), f(g.q1),
-                          f(g.median), f(g.q3), f(g.maximum), f(g.innerLow), f(g.innerHigh), f(g.whiskerLow),
-                          f(g.whiskerHigh), std::to_string(g.mildOutliers.size()),
-                          std::to_string(g.extremeOutliers.size()),
-                          d.type == GroupPlotType::NatTol ? f(g.natLow) : g.hasBox ? f(g.boxLow) : "",
-                          d.type == GroupPlotType::NatTol ? f(g.natHigh) : g.hasBox ? f(g.boxHigh) : ""});
+        t.AddRow({g.title, std::to_string(g.n), f(g.mean), g.n >= 2 ? f(g.sd) : none, f(g.minimum), f(g.q1),
+                  f(g.median), f(g.q3), f(g.maximum), f(g.innerLow), f(g.innerHigh), f(g.whiskerLow),
+                  f(g.whiskerHigh), std::to_string(g.mildOutliers.size()), std::to_string(g.extremeOutliers.size()),
+                  d.type == GroupPlotType::NatTol ? f(g.natLow) : g.hasBox ? f(g.boxLow) : none,
+                  d.type == GroupPlotType::NatTol ? f(g.natHigh) : g.hasBox ? f(g.boxHigh) : none});
     }
     return t;
 }

@@ -263,7 +263,7 @@ FrequencyTable BuildFrequencyTable(Session& s, TRunInfo& ri, const FrequencyTabl
     const int midDecimals = DisplayDecimals(plan.widthTyped ? o.widthText : std::string(), w);
     long long rows = 0;
     while (rows < plan.count && f + eps + rows * w < hi + w / 2) ++rows;
-    for (long long i = 0; i < rows; ++i) t.rows.push_back({FormatNumber(s, midDecimals, f + i * w)});
+    for (long long i = 0; i < rows; ++i) t.AddRow({{FormatNumber(s, midDecimals, f + i * w), f + i * w}});
 
     const int decimals = std::clamp(o.decimals, 0, 9);
     SetupIndex(ri);
@@ -277,14 +277,18 @@ FrequencyTable BuildFrequencyTable(Session& s, TRunInfo& ri, const FrequencyTabl
             const long long j = counts[static_cast<std::size_t>(i)];
             cumulative += j;
             std::string cell;
+            long double value = j;
             if (j > 0) {
                 switch (o.type) {
                     case FrequencyType::Frequencies: cell = std::to_string(j); break;
-                    case FrequencyType::Relative: cell = FormatNumber(s, decimals, j / n); break;
-                    case FrequencyType::Cumulative: cell = FormatNumber(s, decimals, cumulative / n); break;
+                    case FrequencyType::Relative: value = j / n; break;
+                    case FrequencyType::Cumulative: value = cumulative / n; break;
                 }
+                if (cell.empty()) cell = FormatNumber(s, decimals, value);
             }
-            t.rows[static_cast<std::size_t>(i)].push_back(cell);
+            auto& row = t.rows[static_cast<std::size_t>(i)];
+            row.push_back(cell);
+            if (j > 0) t.SetValue(static_cast<int>(row.size()) - 1, static_cast<int>(i) + 1, static_cast<double>(value));
         }
     }
     return t;

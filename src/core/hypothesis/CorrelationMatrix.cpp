@@ -251,7 +251,7 @@ CorrMatrixResult ComputeCorrMatrix(Session& s, const CorrMatrixRequest& rq) {
     const bool symmetric = measure != CorrMeasure::Lambda;
     for (std::size_t ri = 0; ri < rq.rows.size(); ++ri) {
         const int R = rq.rows[ri];
-        std::vector<std::string> line{ColumnTitleOrName(s, R)};
+        std::vector<ResultCell> line{ColumnTitleOrName(s, R)};
         for (std::size_t ci = 0; ci < rq.cols.size(); ++ci) {
             const int C = rq.cols[ci];
             CorrMatrixCell& cell = res.cells[ri][ci];
@@ -261,15 +261,20 @@ CorrMatrixResult ComputeCorrMatrix(Session& s, const CorrMatrixRequest& rq) {
                 if (it == done.end()) it = done.emplace(key, compute(C, R)).first;
                 cell = it->second;
             }
+            long double shown = 0;
             if (!cell.empty) {
                 const bool missingValue = cell.value == MissingValue, missingP = cell.p == MissingValue;
                 switch (item) {
-                    case CorrItem::Value: cell.text = missingValue ? "" : FormatNumber(s, d, cell.value); break;
-                    case CorrItem::Square:
-                        cell.text = missingValue ? "" : FormatNumber(s, d, cell.value * cell.value);
-                        break;
+                    case CorrItem::Value: shown = cell.value; break;
+                    case CorrItem::Square: shown = cell.value * cell.value; break;
+                    case CorrItem::N: shown = cell.n; break;
+                    case CorrItem::P: shown = cell.p; break;
+                }
+                switch (item) {
+                    case CorrItem::Value:
+                    case CorrItem::Square: cell.text = missingValue ? "" : FormatNumber(s, d, shown); break;
                     case CorrItem::N: cell.text = std::to_string(cell.n); break;
-                    case CorrItem::P: cell.text = missingP ? "" : FormatNumber(s, d, cell.p); break;
+                    case CorrItem::P: cell.text = missingP ? "" : FormatNumber(s, d, shown); break;
                 }
                 if (cell.text.empty()) {
                     cell.empty = true;
@@ -278,9 +283,9 @@ CorrMatrixResult ComputeCorrMatrix(Session& s, const CorrMatrixRequest& rq) {
                     cell.text += cell.star ? "*" : " ";
                 }
             }
-            line.push_back(cell.text);
+            line.push_back(cell.empty ? ResultCell(cell.text) : ResultCell(cell.text, shown));
         }
-        g.rows.push_back(std::move(line));
+        g.AddRow(line);
     }
     s.StatErrorCode = 0;
     return res;

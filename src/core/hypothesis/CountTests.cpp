@@ -67,9 +67,9 @@ long double CorrectedDifference(int index, long double D, long double k) {
 }
 
 // Rows of the result table: the same texts the report prints.
-void Row(CountTestResult& r, const std::string& name, const std::string& value) {
+void Row(CountTestResult& r, const std::string& name, const ResultCell& value) {
     if (r.table.header.empty()) r.table.header = {"Statistic", "Value"};
-    r.table.rows.push_back({name, value});
+    r.table.AddRow({name, value});
 }
 
 std::string ConfidenceText(const CommonState& cs, long double alpha) { return FormatNumber(cs, 2, 100 * (1 - alpha)); }
@@ -180,15 +180,15 @@ CountTestResult RunProportionTest(CommonState& cs, const ProportionRequest& rq, 
         out.WriteLine(Spaces(22) + "π2: " + FormatNumber(cs, d, r.lower2) + " to " + FormatNumber(cs, d, r.upper2));
     }
     r.table.caption = "Proportion Test";
-    Row(r, "p" + nm.e1, FormatNumber(cs, d, p1));
-    if (!intervalOnly) Row(r, nm.e2, FormatNumber(cs, d, two ? p2 : Po));
-    Row(r, "n" + nm.e1, FormatNumber(cs, 0, n1));
-    if (two) Row(r, "n2", FormatNumber(cs, 0, n2));
-    Row(r, "Lower π" + nm.e1, FormatNumber(cs, d, r.lower1));
-    Row(r, "Upper π" + nm.e1, FormatNumber(cs, d, r.upper1));
+    Row(r, "p" + nm.e1, NumberCell(cs, d, p1));
+    if (!intervalOnly) Row(r, nm.e2, NumberCell(cs, d, two ? p2 : Po));
+    Row(r, "n" + nm.e1, NumberCell(cs, 0, n1));
+    if (two) Row(r, "n2", NumberCell(cs, 0, n2));
+    Row(r, "Lower π" + nm.e1, NumberCell(cs, d, r.lower1));
+    Row(r, "Upper π" + nm.e1, NumberCell(cs, d, r.upper1));
     if (two) {
-        Row(r, "Lower π2", FormatNumber(cs, d, r.lower2));
-        Row(r, "Upper π2", FormatNumber(cs, d, r.upper2));
+        Row(r, "Lower π2", NumberCell(cs, d, r.lower2));
+        Row(r, "Upper π2", NumberCell(cs, d, r.upper2));
     }
     if (intervalOnly) {
         cs.StatErrorCode = 0;
@@ -214,7 +214,7 @@ CountTestResult RunProportionTest(CommonState& cs, const ProportionRequest& rq, 
         r.z = num == 0 ? 0 : num / se;
         ZTestP(r.p, index, r.z);
         out.WriteLine("   z-value = " + FormatNumber(cs, 2, r.z) + "  p-value" + T + " = " + PS(alpha, r.p));
-        Row(r, "z", FormatNumber(cs, 2, r.z));
+        Row(r, "z", NumberCell(cs, 2, r.z));
     } else if (two) {
         FisherExactP(index, r.p, x1, x2, n1 - x1, n2 - x2);
         out.WriteLine("   Fisher Exact p-value" + T + " = " + PS(alpha, r.p));
@@ -222,7 +222,7 @@ CountTestResult RunProportionTest(CommonState& cs, const ProportionRequest& rq, 
         BinomTestP(cs, std::llround(x1), std::llround(n1), r.p, index, Po);
         out.WriteLine("   Exact Binomial p-value" + T + " = " + PS(alpha, r.p));
     }
-    Row(r, "p-value", PS(alpha, r.p));
+    Row(r, "p-value", {PS(alpha, r.p), r.p});
     r.tested = true;
     cs.StatErrorCode = 0;
     return r;
@@ -289,12 +289,12 @@ CountTestResult RunPoissonRateTest(CommonState& cs, const PoissonRateRequest& rq
             r.tested = true;
         }
         r.table.caption = "Poisson Rate Test";
-        Row(r, "u", FormatNumber(cs, d, c / n));
-        Row(r, "c", FormatNumber(cs, 0, c));
-        Row(r, "n", FormatNumber(cs, d, n));
-        Row(r, "Lower λ", FormatNumber(cs, d, r.lower1));
-        Row(r, "Upper λ", FormatNumber(cs, d, r.upper1));
-        if (r.tested) Row(r, "p-value", PS(alpha, r.p));
+        Row(r, "u", NumberCell(cs, d, c / n));
+        Row(r, "c", NumberCell(cs, 0, c));
+        Row(r, "n", NumberCell(cs, d, n));
+        Row(r, "Lower λ", NumberCell(cs, d, r.lower1));
+        Row(r, "Upper λ", NumberCell(cs, d, r.upper1));
+        if (r.tested) Row(r, "p-value", {PS(alpha, r.p), r.p});
     } else {
         out.WriteLine("Two-Sample Poisson Rate Test");
         out.BodyFont(rq.bodySize);
@@ -314,14 +314,14 @@ CountTestResult RunPoissonRateTest(CommonState& cs, const PoissonRateRequest& rq
         out.WriteLine("   z = " + FormatNumber(cs, 3, r.z) + "   p-value" + T + " = " + PS(alpha, r.p));
         r.tested = true;
         r.table.caption = "Poisson Rate Test";
-        Row(r, "u1", FormatNumber(cs, d, c1 / n1));
-        Row(r, "u2", FormatNumber(cs, d, c2 / n2));
-        Row(r, "Lower λ1", FormatNumber(cs, d, r.lower1));
-        Row(r, "Upper λ1", FormatNumber(cs, d, r.upper1));
-        Row(r, "Lower λ2", FormatNumber(cs, d, r.lower2));
-        Row(r, "Upper λ2", FormatNumber(cs, d, r.upper2));
-        Row(r, "z", FormatNumber(cs, 3, r.z));
-        Row(r, "p-value", PS(alpha, r.p));
+        Row(r, "u1", NumberCell(cs, d, c1 / n1));
+        Row(r, "u2", NumberCell(cs, d, c2 / n2));
+        Row(r, "Lower λ1", NumberCell(cs, d, r.lower1));
+        Row(r, "Upper λ1", NumberCell(cs, d, r.upper1));
+        Row(r, "Lower λ2", NumberCell(cs, d, r.lower2));
+        Row(r, "Upper λ2", NumberCell(cs, d, r.upper2));
+        Row(r, "z", NumberCell(cs, 3, r.z));
+        Row(r, "p-value", {PS(alpha, r.p), r.p});
     }
     cs.StatErrorCode = 0;
     return r;
@@ -392,10 +392,10 @@ CountTestResult RunMcNemarTest(CommonState& cs, const McNemarRequest& rq, Report
             ZTestP(r.p, tail, r.z);
         }
         out.WriteLine("   z-value = " + FormatNumber(cs, 2, r.z) + "  p-value" + T + " = " + PS(alpha, r.p));
-        Row(r, "z", FormatNumber(cs, 2, r.z));
+        Row(r, "z", NumberCell(cs, 2, r.z));
     }
     r.table.caption = "McNemar's Test";
-    Row(r, "p-value", PS(alpha, r.p));
+    Row(r, "p-value", {PS(alpha, r.p), r.p});
     r.tested = true;
 
     if (rq.kappa) {
@@ -421,10 +421,10 @@ CountTestResult RunMcNemarTest(CommonState& cs, const McNemarRequest& rq, Report
         out.WriteLine("  Proportion Chance Agreement = " + FormatNumber(cs, 3, r.Pe));
         out.WriteLine("     Kappa (Max) = " + FormatNumber(cs, 3, r.kappaMax));
         out.WriteLine("           Kappa = " + FormatNumber(cs, 3, r.kappa));
-        Row(r, "Proportion Agreement", FormatNumber(cs, 3, r.Po));
-        Row(r, "Proportion Chance Agreement", FormatNumber(cs, 3, r.Pe));
-        Row(r, "Kappa (Max)", FormatNumber(cs, 3, r.kappaMax));
-        Row(r, "Kappa", FormatNumber(cs, 3, r.kappa));
+        Row(r, "Proportion Agreement", NumberCell(cs, 3, r.Po));
+        Row(r, "Proportion Chance Agreement", NumberCell(cs, 3, r.Pe));
+        Row(r, "Kappa (Max)", NumberCell(cs, 3, r.kappaMax));
+        Row(r, "Kappa", NumberCell(cs, 3, r.kappa));
     }
     cs.StatErrorCode = 0;
     return r;

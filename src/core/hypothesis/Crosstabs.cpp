@@ -407,15 +407,21 @@ ResultTable CrosstabModel::Grid(const CommonState& cs, const CrosstabSettings& s
     const long double n = static_cast<long double>(table.N());
     for (int r = 1; r <= c2 + 1; ++r) {
         const int rr = r > c2 ? 0 : r;
-        std::vector<std::string> row{RowHeader(r)};
+        std::vector<ResultCell> row{RowHeader(r)};
         for (int c = 1; c <= c1 + 1; ++c) {
             const int cc = c > c1 ? 0 : c;
             const bool inner = rr != 0 && cc != 0;
+            const std::int64_t count = table.FreqArray[cc][rr];
             const long double e =
                 n > 0 ? static_cast<long double>(table.FreqArray[cc][0]) * table.FreqArray[0][rr] / n : 0;
-            row.push_back(CellText(cs, st, table.FreqArray[cc][rr], e, inner));
+            const std::string text = CellText(cs, st, count, e, inner);
+            // A share of the total is rounded on screen; a count with its
+            // expected count beside it stays text.
+            const long double share = n > 0 ? count / n : 0;
+            if ((inner && st.expected) || st.display == CrossDisplay::Count) row.push_back(text);
+            else row.push_back({text, st.display == CrossDisplay::Percent ? 100 * share : share});
         }
-        g.rows.push_back(std::move(row));
+        g.AddRow(row);
     }
     return g;
 }

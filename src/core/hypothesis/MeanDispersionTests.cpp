@@ -604,13 +604,19 @@ ResultTable MeanDispersionTests::SummaryTable() const {
     const std::string disp = varianceEntry ? "Variance" : "Std Dev";
     t.header = {"Group", "Caption", "Mean", disp, "n"};
     const int T = static_cast<int>(test);
-    t.rows.push_back({"1", caption1, T == 2 ? "" : mean1Text, disp1Text, n1Text});
-    if (T >= 3) t.rows.push_back({"2", caption2, mean2Text, disp2Text, T == 4 ? n1Text : n2Text});
-    if (T == 1) t.rows.push_back({"Mo", caption2, mean2Text, "", ""});
-    if (T == 2) t.rows.push_back({"So", caption2, "", disp2Text, ""});
+    // The figures the tests computed with, behind the texts they are shown as.
+    const ResultCell m1(mean1Text, mean1), m2(mean2Text, mean2), n1c(n1Text, n1), n2c(n2Text, n2), none("");
+    const ResultCell d1(disp1Text, varianceEntry ? V1 : s1), d2(disp2Text, varianceEntry ? V2 : s2);
+    t.AddRow({"1", caption1, T == 2 ? none : m1, d1, n1c});
+    if (T >= 3) t.AddRow({"2", caption2, m2, d2, T == 4 ? n1c : n2c});
+    if (T == 1) t.AddRow({"Mo", caption2, m2, none, none});
+    if (T == 2) t.AddRow({"So", caption2, none, d2, none});
     if (T == 4) {
         t.header.push_back("r12");
-        for (auto& row : t.rows) row.push_back(r12Text);
+        for (int r = 1; r <= t.RowCount(); ++r) {
+            t.rows[static_cast<std::size_t>(r - 1)].push_back(r12Text);
+            t.SetValue(t.ColumnCount() - 1, r, static_cast<double>(r12));
+        }
     }
     return t;
 }

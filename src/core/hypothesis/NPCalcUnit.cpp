@@ -510,7 +510,7 @@ bool RunNPTest(Session& s, const NPRequest& rq, ReportDocument& pane, NPResult& 
     }
 
     res.table = ResultTable{NPTestHeading(rq.test), {"Statistic", "Value"}, {}};
-    auto row = [&](const std::string& label, const std::string& value) { res.table.rows.push_back({label, value}); };
+    auto row = [&](const std::string& label, const ResultCell& value) { res.table.AddRow({label, value}); };
     std::string p;
     if (res.p != NPNotAvailable) PStarText(p, alpha, res.p);
     switch (rq.test) {
@@ -525,21 +525,21 @@ bool RunNPTest(Session& s, const NPRequest& rq, ReportDocument& pane, NPResult& 
         case NPTest::SignedRank:
             row(rq.test == NPTest::SignedRank ? "n (pairs)" : "n (obs.)", std::to_string(res.n));
             row("included", std::to_string(res.included));
-            row("z", FormatNumber(s, 3, res.z));
+            row("z", NumberCell(s, 3, res.z));
             break;
         case NPTest::MannWhitney:
-            if (res.p != NPNotAvailable) row("z", FormatNumber(s, 3, res.z));
+            if (res.p != NPNotAvailable) row("z", NumberCell(s, 3, res.z));
             break;
         case NPTest::Median: break;
         case NPTest::Spearman:
             row("n (pairs)", std::to_string(res.n));
             if (res.p != NPNotAvailable) {
-                row("r(s)", FormatNumber(s, 3, res.spearman.rs));
-                row("t", FormatNumber(s, 3, res.spearman.t));
+                row("r(s)", NumberCell(s, 3, res.spearman.rs));
+                row("t", NumberCell(s, 3, res.spearman.t));
             }
             break;
     }
-    row("p", p);
+    row("p", p.empty() ? ResultCell(p) : ResultCell(p, res.p));
     return true;
 }
 

@@ -326,9 +326,11 @@ bool RunOneway(Session& s, const OnewayRequest& rq, ReportDocument& pane, Oneway
         out.WriteLine("\tH = " + fmt(kw.H, 3) + "   p = " + PS(kw.p));
         ResultTable groupsTable{"Kruskal-Wallis Oneway ANOVA", {"Group", "Count", "Mean Rank"}, {}};
         for (const auto& g : kw.groups)
-            groupsTable.rows.push_back({std::to_string(g.code), std::to_string(g.n), fmt(g.meanRank, d)});
+            groupsTable.AddRow({std::to_string(g.code), std::to_string(g.n), {fmt(g.meanRank, d), g.meanRank}});
         const bool available = kw.p != NPNotAvailable;
-        ResultTable test{"Kruskal-Wallis Test", {"H", "p"}, {{available ? fmt(kw.H, 3) : "", available ? PS(kw.p) : ""}}};
+        ResultTable test{"Kruskal-Wallis Test", {"H", "p"}, {}};
+        if (available) test.AddRow({{fmt(kw.H, 3), kw.H}, {PS(kw.p), kw.p}});
+        else test.AddRow({"", ""});
         run.tables = {{"groups", std::move(groupsTable)}, {"test", std::move(test)}};
         return true;
     }
@@ -355,10 +357,11 @@ bool RunOneway(Session& s, const OnewayRequest& rq, ReportDocument& pane, Oneway
         // no variation within the groups.
         const bool tested = a.status == OnewayStatus::Ok;
         ResultTable t{"Oneway ANOVA", {"Source", "df", "SS", "MS", "F", "p"}, {}};
-        t.rows.push_back({"Between", fmt(a.dfB, 0), fmt(a.SSB, d), fmt(a.MSB, d), tested ? fmt(a.F, 3) : "",
-                          tested ? PS(a.p) : ""});
-        t.rows.push_back({"Within", fmt(a.dfW, 0), fmt(a.SSW, d), fmt(a.MSW, d), "", ""});
-        t.rows.push_back({"Total", fmt(a.dfB + a.dfW, 0), fmt(a.SSW + a.SSB, d), "", "", ""});
+        auto cell = [&](long double x, int k) { return NumberCell(s, k, x); };
+        t.AddRow({"Between", cell(a.dfB, 0), cell(a.SSB, d), cell(a.MSB, d), tested ? cell(a.F, 3) : "",
+                  tested ? ResultCell(PS(a.p), a.p) : ""});
+        t.AddRow({"Within", cell(a.dfW, 0), cell(a.SSW, d), cell(a.MSW, d), "", ""});
+        t.AddRow({"Total", cell(a.dfB + a.dfW, 0), cell(a.SSW + a.SSB, d), "", "", ""});
         run.tables = {{"anova", std::move(t)}};
     }
     if (a.status == OnewayStatus::SingleGroup) {
@@ -393,11 +396,11 @@ bool RunOneway(Session& s, const OnewayRequest& rq, ReportDocument& pane, Oneway
     ResultTable table{"Dispersion Analysis", {"Test", "df1", "df2", "Statistic", "p"}, {}};
     for (const DispersionTest& t : run.dispersion) {
         if (t.status != OnewayStatus::Ok)
-            table.rows.push_back({t.name, "", "", "", ""});
+            table.AddRow({t.name, "", "", "", ""});
         else if (t.chiSquareFallback)
-            table.rows.push_back({"Bartlett Chi-Sq", WholeText(t.dfB), "", fmt(t.F, 3), PS(t.p)});
+            table.AddRow({"Bartlett Chi-Sq", WholeText(t.dfB), "", {fmt(t.F, 3), t.F}, {PS(t.p), t.p}});
         else
-            table.rows.push_back({t.name, WholeText(t.dfB), WholeText(t.dfW), fmt(t.F, 3), PS(t.p)});
+            table.AddRow({t.name, WholeText(t.dfB), {WholeText(t.dfW), t.dfW}, {fmt(t.F, 3), t.F}, {PS(t.p), t.p}});
     }
     run.tables.emplace_back("dispersion", std::move(table));
     for (const DispersionTest& t : run.dispersion) {

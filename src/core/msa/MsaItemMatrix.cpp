@@ -223,10 +223,15 @@ ResultTable ItemAnalysisGrid::Table() const {
     const int rows = m_.level == MsaDataLevel::IntervalRatio ? RowCount() : m_.N;
     t.rows.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
-        std::vector<std::string> line;
+        std::vector<ResultCell> line;
         line.reserve(static_cast<std::size_t>(ColumnCount()));
-        for (int c = 0; c < ColumnCount(); ++c) line.push_back(CellText(c, r));
-        t.rows.push_back(std::move(line));
+        line.emplace_back(CellText(0, r));
+        for (int c = 1; c < ColumnCount(); ++c) {
+            std::string text = CellText(c, r);
+            if (text.empty()) line.emplace_back(std::move(text));
+            else line.emplace_back(std::move(text), m_.cols[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(r)]);
+        }
+        t.AddRow(line);
     }
     return t;
 }

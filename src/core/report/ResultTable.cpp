@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/NumberText.h"
+
 namespace amx {
 namespace {
 
@@ -39,6 +41,10 @@ void AppendCsvField(std::string& out, std::string field) {
 }
 
 }  // namespace
+
+ResultCell NumberCell(const CommonState& cs, int decimals, long double x) {
+    return {FormatNumber(cs, decimals, x), x};
+}
 
 const std::string& ResultTable::Cell(int col, int row) const {
     if (col < 0 || row < 0 || row > RowCount()) return kEmpty;
@@ -151,7 +157,9 @@ CellValue CellValueFromText(const ResultTable& t, int col, int row) {
         return v;
     }
     if (x == 999.0) {
-        if (t.Cell(col, 0) == "p-value") return v;
+        // A p-value column, or a p-value row of a two-column statistics table.
+        if (t.Cell(col, 0) == "p-value" || (col > 0 && (t.Cell(0, row) == "p-value" || t.Cell(0, row) == "p")))
+            return v;
         // A test without a value shows 999 as its statistic and as the
         // p-value beside it: neither is a number.
         if (col + 1 < t.ColumnCount() && t.Cell(col + 1, 0) == "p-value" &&
@@ -167,10 +175,12 @@ CellValue CellValueFromText(const ResultTable& t, int col, int row) {
 }  // namespace
 
 CellValue ResultCellValue(const ResultTable& t, int col, int row) {
+    const std::optional<double> value = t.Value(col, row);
+    // A NaN behind a text is the filler's word for "not available".
+    if (value && std::isnan(*value)) return {};
     CellValue v = CellValueFromText(t, col, row);
     // The not-available marker and empty cells stay null whatever the
     // filler stored; a shown number gets its full-precision value.
-    const std::optional<double> value = t.Value(col, row);
     if (v.kind != CellValue::Kind::Null && value && std::isfinite(*value)) {
         v.kind = CellValue::Kind::Number;
         v.number = *value;

@@ -13,6 +13,8 @@
 
 namespace amx {
 
+struct CommonState;
+
 // One cell as a procedure fills it: the text the grid shows and, for a
 // number, the unrounded value behind it.
 struct ResultCell {
@@ -22,7 +24,13 @@ struct ResultCell {
     ResultCell(std::string t) : text(std::move(t)) {}  // NOLINT: texts convert
     ResultCell(const char* t) : text(t) {}              // NOLINT
     ResultCell(std::string t, double v) : text(std::move(t)), value(v) {}
+    // Extended results are written as the nearest double.
+    ResultCell(std::string t, long double v) : text(std::move(t)), value(static_cast<double>(v)) {}
 };
+
+// A number as report tables show it (FormatNumber with `decimals`, in the
+// session's number format), with the unrounded value behind it.
+ResultCell NumberCell(const CommonState& cs, int decimals, long double x);
 
 struct ResultTable {
     std::string caption;  // the page's tab caption
@@ -64,8 +72,11 @@ struct CellValue {
     std::string text;
 };
 // Empty cells and the not-available marker ("999.000" in a p-value cell,
-// where the grid greys it, and in the statistic just before such a cell)
-// are Null; a cell with a finite value behind it is that Number; a cell that
+// where the grid greys it, in the value of a "p-value" or "p" row, and in the
+// statistic just before such a cell)
+// are Null, and so is a cell whose filler put NaN behind it (a "999.000"
+// where no heading tells); a cell with a finite value behind it is that
+// Number; a cell that
 // reads whole as a number (thousands commas and a trailing significance "*"
 // allowed) is a Number; anything else is Text.
 CellValue ResultCellValue(const ResultTable& t, int col, int row);

@@ -571,10 +571,14 @@ ResultTable PointInfoGrid::ToResultTable(int decimals) const {
     for (int c = 0; c < Columns(); ++c) t.header.push_back(Header(c));
     t.rows.reserve(static_cast<std::size_t>(Rows()));
     for (int r = 1; r <= Rows(); ++r) {
-        std::vector<std::string> row;
+        std::vector<ResultCell> row;
         row.reserve(static_cast<std::size_t>(Columns()));
-        for (int c = 0; c < Columns(); ++c) row.push_back(Cell(c, r, decimals));
-        t.rows.push_back(std::move(row));
+        for (int c = 0; c < Columns(); ++c) {
+            std::string text = Cell(c, r, decimals);
+            if (text.empty() || !UsesDecimals(c)) row.emplace_back(std::move(text));
+            else row.emplace_back(std::move(text), Value(c, r));
+        }
+        t.AddRow(row);
     }
     return t;
 }

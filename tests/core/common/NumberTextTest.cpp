@@ -41,6 +41,8 @@ TEST(FormatNumber, FixedNotationInBothKinds) {
         {2, 0.125L, "0.13", "0.13"},
         {2, -0.375L, "-0.38", "-0.38"},
         {0, 2.5L, "3", "3"},
+        // 1e9 + 1/512 = 1000000000.001953125, a tie at the 18th significant digit.
+        {9, 1000000000.0L + 0x1p-9L, "1,000,000,000.001953130", "1000000000.001953130"},
         // The double nearest 2.675 lies below it.
         {2, static_cast<long double>(2.675), "2.67", "2.67"},
         // A negative value that rounds to zero loses its sign.
@@ -71,7 +73,7 @@ TEST(FormatNumber, FollowsSessionKindFromTheSwitchOn) {
     EXPECT_EQ(FormatNumberPadLeft(cs, 10, 2, 1234.5L), "   1234.50");
     EXPECT_EQ(FormatNumberPadRight(cs, 10, 2, 1234.5L), "1234.50   ");
     EXPECT_EQ(FormatNumberPadLeft(cs, 0, 1, -2.25L), "-2.3");
-    EXPECT_EQ(FormatNumberPadLeft(cs, 3, 2, 1234.5L), "1234.50");
+    EXPECT_EQ(FormatNumberPadLeft(cs, 3, 2, 1234.5L), " 1234.50");
     EXPECT_EQ(IntToTextPadLeft(42, 5), "   42");
     EXPECT_EQ(IntToTextPadLeft(-42, 0), "-42");
 }
@@ -101,6 +103,10 @@ TEST(FormatGeneral, EighteenSignificantDigitsShortestForm) {
         {0.00001L, "1E-5"},
         {-1.5e-7L, "-1.5E-7"},
         {999.0L, "999"},
+        // 2^-26 = 1.490116119384765625e-8: an exact tie at the 18th digit
+        // rounds away from zero, as at fewer digits.
+        {0x1p-26L, "1.49011611938476563E-8"},
+        {-0x1p-26L, "-1.49011611938476563E-8"},
     };
     for (const auto& [x, text] : cases) EXPECT_EQ(FormatGeneral(x), text);
     EXPECT_EQ(FormatFixedOrGeneral(-1, 0.1L), "0.1");

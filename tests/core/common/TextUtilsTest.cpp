@@ -16,8 +16,18 @@ TEST(TextUtils, PaddingAndSpaces) {
     EXPECT_EQ(Dashes(4), "----");
     EXPECT_EQ(PadLeft("ab", 5), "   ab");
     EXPECT_EQ(PadRight("ab", 5), "ab   ");
+    // A number that fills or overflows its column, or a left-aligned text
+    // that overflows it, still keeps one blank, so report columns never run
+    // together; a right-aligned label stays as laid out; width 0 means no
+    // padding.
     EXPECT_EQ(PadLeft("abcdef", 3), "abcdef");
-    EXPECT_EQ(PadRight("abcdef", 3), "abcdef");
+    EXPECT_EQ(PadRight("abcdef", 3), "abcdef ");
+    EXPECT_EQ(PadLeft("n = ", 4), "n = ");
+    EXPECT_EQ(PadLeft("-1.5", 4), " -1.5");
+    EXPECT_EQ(PadRight(".25", 3), ".25 ");
+    EXPECT_EQ(PadLeft("126.781637289", 12) + PadLeft("15.847704661", 12), " 126.781637289 15.847704661");
+    EXPECT_EQ(PadLeft("ab", 0), "ab");
+    EXPECT_EQ(PadRight("ab", 0), "ab");
     // Widths count characters, so a degree sign pads like one letter.
     EXPECT_EQ(PadLeft("5\xC2\xB0", 4), "  5\xC2\xB0");
     EXPECT_EQ(DropLastChar("5\xC2\xB0"), "5");

@@ -9,6 +9,8 @@
 
 #include "common/Sentinels.h"
 #include "engine/discrete/Discrete.h"
+#include "common/NumberText.h"
+#include "engine/distributions/Distributions.h"
 #include "common/CommonState.h"
 #include "engine/EngineState.h"
 #include "session/CurrentSample.h"
@@ -220,6 +222,59 @@ TEST(DiscreteTest, SignAndBinomialTests) {
     // binom.test(5, 1e4, .2, "less")$p.value underflows doubles; pbinom(.., log.p = TRUE)
     BinomTestP(s, 5, 10000, p, 1, 0.2L);
     ExpectLog(p, -2197.1017729795667L, "far lower tail");
+}
+
+// Exact p-values that are rounding ties. Computed exactly they print the
+// same digits on every processor, rounded half away from zero (printf would
+// print 0.3125 as "0.312"); computed through logarithms and exponentials
+// their last bit, and so the printed digit, depends on the processor. R
+// shows that: 2*pbinom(2, 6, .5) = 0.68749999999999989,
+// fisher.test(matrix(c(3, 4, 0, 9), 2))$p.value = 0.062499999999999965.
+TEST(ExactTieDigits, SmallSampleTailsPrintTheSameEverywhere) {
+    EngineSession s;
+    auto sign = [&](long long a, long long b, int alternative) {
+        long double p = -1;
+        SignTestP(s, a, b, alternative, p);
+        return p;
+    };
+    auto binomial = [&](long long k, long long n, int alternative, long double p0) {
+        long double p = -1;
+        BinomTestP(s, k, n, p, alternative, p0);
+        return p;
+    };
+    auto fisher = [](int alternative, long double x1, long double f1, long double x2, long double f2) {
+        long double p = -1;
+        FisherExactP(alternative, p, x1, x2, f1, f2);
+        return p;
+    };
+    struct Case {
+        const char* test;
+        long double p, exact;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        // The kappa report's symmetry test of a 2 x 2 table (2 against 4).
+        {"sign test 2/4 two-sided", sign(2, 4, 0), 11.0L / 16, 3, "0.688"},
+        {"sign test 1/3 lower", sign(1, 3, 1), 5.0L / 16, 3, "0.313"},
+        {"sign test 0/4 lower", sign(0, 4, 1), 1.0L / 16, 3, "0.063"},
+        {"sign test 4/2 upper", sign(4, 2, 2), 11.0L / 32, 4, "0.3438"},
+        // The largest exact case, n = 62: 2*pbinom(22, 62, .5) = 0.030015864349067393
+        // (R, to 14 digits); exactly 2·Σ_{j <= 22} C(62, j)/2^62.
+        {"sign test 40/22 two-sided", sign(40, 22, 0), 69211870974803356.0L / 2305843009213693952.0L, 3, "0.030"},
+        {"binomial test 1 of 1", binomial(1, 1, 2, 0.5L), 0.5L, 0, "1"},
+        {"binomial test 1 of 2 against 1/4", binomial(1, 2, 2, 0.25L), 7.0L / 16, 3, "0.438"},
+        {"Fisher 0/1 vs 11/4 two-sided", fisher(0, 0, 1, 11, 4), 5.0L / 16, 3, "0.313"},
+        {"Fisher 3/0 vs 4/9 two-sided", fisher(0, 3, 0, 4, 9), 1.0L / 16, 3, "0.063"},
+        {"hypergeometric 1 of 16, 3 marked", HyperAtLeast(1, 1, 16, 3.0L / 16), 3.0L / 16, 3, "0.188"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.p, c.exact) << c.test;
+        EXPECT_EQ(FormatFixed(c.decimals, c.p, false), c.text) << c.test;
+    }
+    std::string text;
+    PCellText(text, 0.05L, sign(2, 4, 0));
+    EXPECT_EQ(text, "0.688 ");
 }
 
 TEST(DiscreteTest, ExactIntervals) {

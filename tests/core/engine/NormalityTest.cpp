@@ -116,6 +116,24 @@ TEST(NormalityTest, NotAvailableWhereNoTestApplies) {
     }
 }
 
+// Below eight values the large-sample approximations behind the A-D and L-M
+// p-values miss the null distribution by up to 0.34: the statistics show,
+// their p-values are not available; Shapiro-Wilk's stay (Royston covers n >= 3).
+TEST(NormalityTest, SmallSamplesHaveNoApproximatePValues) {
+    for (int n = 3; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        EngineSession s;
+        SampleData& sd = SessionSample(s);
+        sd.SetValues(Generated(n, [](int i) { return std::sin(1.7 * i) + 0.1 * i; }));
+        sd.ComputeStats('T');
+        EXPECT_NE(sd.adStat, NotAvailable);
+        EXPECT_NE(sd.lmR, NotAvailable);
+        EXPECT_NE(sd.swP, NotAvailable);
+        EXPECT_EQ(sd.adP == NotAvailable, n < 8);
+        EXPECT_EQ(sd.lmP == NotAvailable, n < 8);
+    }
+}
+
 TEST(NormalityTest, AndersonDarlingPValue) {
     struct Case {
         long double a, p;

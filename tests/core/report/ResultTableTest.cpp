@@ -1,6 +1,8 @@
 // The shared result table: CSV quoting and the values a machine reader gets.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "report/ResultTable.h"
 
 namespace amx {
@@ -80,6 +82,21 @@ TEST(ResultTable, ValuesBehindTextsReachCsvAndMachineReaders) {
               "Within,126.781637289,0.04412345678901234\n"
               "Total,,\n");
     EXPECT_EQ(ResultTableLines(t)[2], "Within   126.782   0.044*");
+}
+
+// A two-column statistics table says "not available" in its p-value row; a
+// filler marks a 999 no heading explains with NaN.
+TEST(ResultTable, NotAvailableInStatisticRows) {
+    ResultTable t;
+    t.header = {"Statistic", "Value"};
+    t.AddRow({"z", {"999.000", 999.0}});
+    t.AddRow({"p-value", {"999.000", 999.0}});
+    t.AddRow({"p", "999.000"});
+    t.AddRow({"0.512", {"999.000", std::nan("")}});
+    t.AddRow({"n", {"12", 12.0L}});
+    EXPECT_EQ(ResultCellValue(t, 1, 1).kind, CellValue::Kind::Number);
+    for (int row : {2, 3, 4}) EXPECT_EQ(ResultCellValue(t, 1, row).kind, CellValue::Kind::Null) << row;
+    EXPECT_EQ(ResultCellValue(t, 1, 5).number, 12);
 }
 
 TEST(ResultTable, RoundTripTextIsShortestExact) {

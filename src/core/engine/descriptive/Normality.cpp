@@ -104,7 +104,7 @@ void SampleData::AndersonDarlingTest() {
         S += (2.0L * i - 1) * (lnLower[static_cast<size_t>(i)] + lnUpper[static_cast<size_t>(N + 1 - i)]);
     const long double A2 = -S / N - N;
     adStat = A2 * (1 + 0.75L / N + 2.25L / (static_cast<long double>(N) * N));
-    adP = ADPValue(adStat);
+    adP = N < NormalityPValueMinN ? NA : ADPValue(adStat);
 }
 
 // ---------------------------------------------------------------------------
@@ -274,7 +274,7 @@ void SampleData::LinMudholkarTest() {
     }
     const long double D = (svv - sv * sv / nn) * (suu - su * su / nn);
     lmR = D <= 0 ? 0 : std::fabs((suv - su * sv / nn) / std::sqrt(D));
-    lmP = lmR >= 1 ? 0 : LMPValue(N, lmR);
+    lmP = N < NormalityPValueMinN ? NA : lmR >= 1 ? 0 : LMPValue(N, lmR);
 }
 
 }  // namespace amx

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 #include "common/CommonState.h"
+#include "common/NumberText.h"
 #include "common/Sentinels.h"
 #include "engine/descriptive/Intervals.h"
+#include "engine/descriptive/NormalityLimits.h"
 #include "engine/descriptive/RangeOfTwo.h"
 #include "engine/distributions/Distributions.h"
 #include "session/CurrentSample.h"
@@ -534,11 +535,9 @@ constexpr std::array<KurtRow, 25> kKurtosisTable{{
     {5000, -0.11, 0.12, -0.131, 0.141, -0.15, 0.17},
 }};
 
-std::string ThreeDecimals(long double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(v));
-    return buf;
-}
+// Rounded as every report number is (half away from zero), not as printf
+// rounds exact ties.
+std::string ThreeDecimals(long double v) { return FormatFixed(3, v, false); }
 
 }  // namespace
 
@@ -548,7 +547,7 @@ void KurtosisPValueText(int n, std::string& text, long double g2, long double& k
         kurtosisP = NA;
         return;
     }
-    if (n > 5000) {
+    if (n > KurtosisTableMaxN) {
         const long double N = n;
         const long double se = std::sqrt(6 * N * (N - 1) / ((N - 2) * (N + 1) * (N + 3)) * 4 *
                                          (N * N - 1) / ((N - 3) * (N + 5)));

@@ -16,13 +16,21 @@
 // 1e-4900), far beyond an incomplete beta or gamma continued fraction with an
 // absolute stopping rule, and cost time proportional to the spread of the
 // distribution, not to n.
+//
+// Small samples take an exact path instead (see "Exact sums" below): a
+// logarithm or an exponential may differ in its last bit between processor
+// models, and an exact p-value such as 2·P(X <= 2), X ~ Bin(6, 1/2) = 11/16
+// is a rounding tie at three decimals, so only exact arithmetic prints the
+// same digits on every machine.
 #include "engine/discrete/Discrete.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "common/CommonState.h"
 #include "common/Sentinels.h"
@@ -125,6 +133,127 @@ LD LogRunSum(long long start, long long step, long long lo, long long hi, Ratio 
     return std::log(s);
 }
 
+// ---- Exact sums ---------------------------------------------------------------
+// Integer arithmetic and the four basic operations on extended values only:
+// IEEE 754 rounds each of those correctly, so what follows gives the same bits
+// on every processor.
+
+// Binomial sums up to n = 62: every C(n, j), and every sum of them, is at
+// most 2^62, so it is exact in a 64-bit integer and in the 64-bit extended
+// mantissa. For p = 1/2 each term C(n, j)·2^-j·2^-(n-j) and each partial sum
+// is an integer over 2^n: the tails are exact. For other p each term takes at
+// most n + 2 roundings (the powers by repeated multiplication), and a p with a
+// short binary mantissa (1/4, 3/8, ...) stays exact while its powers fit 64
+// bits. The exact path ends at n = 62; larger n take the saddle-point path.
+constexpr long long ExactBinomialMaxN = 62;
+// Below this a term may have been formed from subnormal powers; the
+// saddle-point path keeps the relative accuracy of such far tails.
+constexpr LD ExactSumFloor = 1e-4000L;
+
+// Σ_{j = from..to} C(n, j) p^j q^(n - j), or nothing when n or the sum is out
+// of the exact path's reach.
+std::optional<LD> SmallBinomialSum(long long from, long long to, long long n, LD p, LD q) {
+    if (n < 0 || n > ExactBinomialMaxN) return std::nullopt;
+    from = std::max(from, 0LL);
+    to = std::min(to, n);
+    if (from > to) return 0.0L;
+    std::array<LD, ExactBinomialMaxN + 1> pw{}, qw{};
+    pw[0] = qw[0] = 1;
+    for (long long j = 1; j <= n; ++j) {
+        pw[j] = pw[j - 1] * p;
+        qw[j] = qw[j - 1] * q;
+    }
+    std::uint64_t c = 1;  // C(n, j)
+    LD sum = 0;
+    for (long long j = 0; j <= to; ++j) {
+        if (j >= from) sum += static_cast<LD>(c) * pw[j] * qw[n - j];
+        c = c * static_cast<std::uint64_t>(n - j) / static_cast<std::uint64_t>(j + 1);
+    }
+    if (sum < ExactSumFloor) return std::nullopt;
+    return sum;
+}
+
+using U128 = unsigned __int128;
+
+// C(n, k) when it fits 128 bits (0 outside 0 <= k <= n).
+std::optional<U128> Choose(long long n, long long k) {
+    if (k < 0 || k > n) return U128{0};
+    k = std::min(k, n - k);
+    U128 c = 1;
+    for (long long i = 1; i <= k; ++i) {
+        // c = C(n - k + i - 1, i - 1); c·(n - k + i) = i·C(n - k + i, i).
+        U128 t;
+        if (__builtin_mul_overflow(c, static_cast<U128>(n - k + i), &t)) return std::nullopt;
+        c = t / static_cast<U128>(i);
+    }
+    return c;
+}
+
+U128 Gcd(U128 a, U128 b) {
+    while (b != 0) {
+        const U128 r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
+
+// num/den in extended precision. In lowest terms both usually fit 64 bits
+// (an exact tie such as 11/16 always does), and one division rounds the
+// exact quotient; larger terms are rounded each before dividing.
+LD Ratio(U128 num, U128 den) {
+    const U128 g = Gcd(num, den);
+    if (g > 1) {
+        num /= g;
+        den /= g;
+    }
+    return Clamp01(static_cast<LD>(num) / static_cast<LD>(den));
+}
+
+// The hypergeometric law of a sample of n from N items, D of them marked, in
+// whole numbers: P(X = j) = C(D, j)·C(N - D, n - j)/C(N, n). The exact path
+// ends where C(N, n) no longer fits 128 bits (for N = 2n beyond n = 65); the
+// terms then come from the saddle-point path.
+class ExactHypergeometric {
+public:
+    static std::optional<ExactHypergeometric> Make(long long n, long long N, long long D) {
+        const std::optional<U128> total = Choose(N, n);
+        if (!total) return std::nullopt;
+        return ExactHypergeometric(n, N, D, *total);
+    }
+
+    // P(from <= X <= to).
+    std::optional<LD> Range(long long from, long long to) const {
+        const std::optional<U128> c = Count(from, to);
+        return c ? std::optional<LD>(Ratio(*c, total_)) : std::nullopt;
+    }
+    // P(X <= lowerTo) + P(X >= upperFrom), as one exact ratio.
+    std::optional<LD> Tails(long long lowerTo, long long upperFrom) const {
+        const std::optional<U128> lower = Count(lo_, lowerTo), upper = Count(upperFrom, hi_);
+        return lower && upper ? std::optional<LD>(Ratio(*lower + *upper, total_)) : std::nullopt;
+    }
+
+private:
+    // Σ_{j = from..to} C(D, j)·C(N - D, n - j). By Vandermonde's identity no
+    // such sum exceeds C(N, n), but a coefficient on the way may overflow:
+    // then nothing.
+    std::optional<U128> Count(long long from, long long to) const {
+        U128 count = 0;
+        for (long long j = std::max(from, lo_); j <= std::min(to, hi_); ++j) {
+            const std::optional<U128> a = Choose(D_, j), b = Choose(N_ - D_, n_ - j);
+            U128 term;
+            if (!a || !b || __builtin_mul_overflow(*a, *b, &term)) return std::nullopt;
+            count += term;
+        }
+        return count;
+    }
+
+    ExactHypergeometric(long long n, long long N, long long D, U128 total)
+        : n_(n), N_(N), D_(D), lo_(std::max(0LL, n - (N - D))), hi_(std::min(n, D)), total_(total) {}
+    long long n_, N_, D_, lo_, hi_;
+    U128 total_;
+};
+
 // Beyond this variance a tail sum would run over too many terms (about ten
 // standard deviations of them); the tails are then the regularized
 // incomplete beta or gamma functions, which the engine evaluates in constant
@@ -163,6 +292,7 @@ LD BinomLower(long long k, long long n, LD p) {
     if (p == 0) return 1;
     if (p == 1) return 0;
     const LD q = 1 - p;
+    if (const auto exact = SmallBinomialSum(0, k, n, p, q)) return Clamp01(*exact);
     if (n * p * q > LargeSpread) return BinomTailByBeta(k, n, p, q, false);
     if (static_cast<LD>(k) >= n * p) return Clamp01(1 - BinomUpper(k + 1, n, p));
     const LD odds = q / p;
@@ -179,6 +309,7 @@ LD BinomUpper(long long k, long long n, LD p) {
     if (p == 0) return 0;
     if (p == 1) return 1;
     const LD q = 1 - p;
+    if (const auto exact = SmallBinomialSum(k, n, n, p, q)) return Clamp01(*exact);
     if (n * p * q > LargeSpread) return BinomTailByBeta(k, n, p, q, true);
     if (static_cast<LD>(k) <= n * p) return Clamp01(1 - BinomLower(k - 1, n, p));
     const LD odds = p / q;
@@ -218,6 +349,8 @@ LD HyperLower(long long k, long long n, long long N, long long D) {
     const long long lo = std::max(0LL, n - (N - D)), hi = std::min(n, D);
     if (k < lo) return 0;
     if (k >= hi) return 1;
+    if (const auto h = ExactHypergeometric::Make(n, N, D))
+        if (const auto exact = h->Tails(k, hi + 1)) return *exact;
     const LD mean = static_cast<LD>(n) * D / N;
     if (static_cast<LD>(k) >= mean) return Clamp01(1 - HyperUpper(k + 1, n, N, D));
     // P(j - 1)/P(j) = j (N - D - n + j) / ((D - j + 1)(n - j + 1))
@@ -232,6 +365,8 @@ LD HyperUpper(long long k, long long n, long long N, long long D) {
     const long long lo = std::max(0LL, n - (N - D)), hi = std::min(n, D);
     if (k <= lo) return 1;
     if (k > hi) return 0;
+    if (const auto h = ExactHypergeometric::Make(n, N, D))
+        if (const auto exact = h->Tails(lo - 1, k)) return *exact;
     const LD mean = static_cast<LD>(n) * D / N;
     if (static_cast<LD>(k) <= mean) return Clamp01(1 - HyperLower(k - 1, n, N, D));
     // P(j + 1)/P(j) = (D - j)(n - j) / ((j + 1)(N - D - n + j + 1))
@@ -290,6 +425,7 @@ long double BinomProb(CommonState& cs, long long k, long long n, long double p) 
         cs.StatErrorCode = 1;
         return 0;
     }
+    if (const auto exact = SmallBinomialSum(k, k, n, p, 1 - p)) return Clamp01(*exact);
     return ExpProb(BinomLogPmf(k, n, p, 1 - p));
 }
 
@@ -354,6 +490,8 @@ long double HyperProb(long long k, long long n, long long N, long double p, long
     if (lnTotal == 0)
         lnTotal = std::lgamma(static_cast<LD>(N) + 1) - std::lgamma(static_cast<LD>(n) + 1) -
                   std::lgamma(static_cast<LD>(N - n) + 1);
+    if (const auto h = ExactHypergeometric::Make(n, N, D))
+        if (const auto exact = h->Range(k, k)) return *exact;
     return ExpProb(HyperLogPmf(k, n, N, D));
 }
 
@@ -407,7 +545,13 @@ void FisherExactP(int alternative, long double& p, long double x1, long double x
     // The other way: the first table at least as far from equal proportions,
     // reached after s moves (a + s, b - s, c - s, d + s), then its tail.
     const long long s = std::max<long long>(1, (2 * delta0 + N - 1) / N);
-    if (s <= std::min(b, c)) sum += HyperUpper(a + s, a + b, N, S);
+    const long long upperFrom = s <= std::min(b, c) ? a + s : a + b + 1;
+    if (const auto h = ExactHypergeometric::Make(a + b, N, S))
+        if (const auto exact = h->Tails(a, upperFrom)) {
+            p = std::min<LD>(1, *exact);
+            return;
+        }
+    if (upperFrom <= a + b) sum += HyperUpper(upperFrom, a + b, N, S);
     p = std::min<LD>(1, sum);
 }
 
