@@ -125,26 +125,22 @@ void TForm_CapabilitySetup::BuildControls() {
 }
 
 void TForm_CapabilitySetup::BuildMenus() {
-    auto trigger = [](const char* name) {
-        if (!App().mainForm) return;
-        if (auto* a = App().mainForm->findChild<QAction*>(name)) a->trigger();
-    };
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("FileMenu");
-    connect(AddMenuItem(this, file, "&New Data", "NewData1"), &QAction::triggered, this, [this, trigger] {
-        trigger("NewItem");
+    connect(AddMenuItem(this, file, "&New Data", "NewData1"), &QAction::triggered, this, [this] {
+        RunMainCommand(MainCommand::New);
         ResetForm();
         App().EnsureDataEditor()->ShowDataEditor(this, Caption);
     });
     QAction* open = AddMenuItem(this, file, "&Open Data File", "OpenDataFile1", QKeySequence::Open);
-    connect(open, &QAction::triggered, this, [this, trigger] {
-        trigger("OpenItem");
+    connect(open, &QAction::triggered, this, [this] {
+        RunMainCommand(MainCommand::Open);
         ResetForm();
     });
     QAction* editor = AddMenuItem(this, file, "&Data Editor", "DataEditor1", Qt::Key_F4);
     connect(editor, &QAction::triggered, this, [this] { App().EnsureDataEditor()->ShowDataEditor(this, Caption); });
     connect(AddMenuItem(this, file, "&Process If", "ProcessIf1", Qt::Key_F8), &QAction::triggered, this,
-            [trigger] { trigger("ProcessIf1"); });
+            [] { RunMainCommand(MainCommand::ProcessIf); });
     file->addSeparator();
     QAction* back = AddMenuItem(this, file, "&Return to Main Form", "Return1");
     connect(back, &QAction::triggered, this, [] {

@@ -329,14 +329,13 @@ void TForm_Crosstabs::BuildCommands() {
     QAction* print = AddMenuItem(this, commands, "&Print", "PrintTable1", QKeySequence(Qt::CTRL | Qt::Key_P));
     file->insertActions(first, commands->actions());
     file->insertSeparator(first);
-    auto trigger = [](const char* name) {
-        if (!App().mainForm) return;
-        if (auto* a = App().mainForm->findChild<QAction*>(name)) a->trigger();
-    };
-    connect(newItem, &QAction::triggered, this, [trigger] { trigger("NewItem"); });
-    connect(open, &QAction::triggered, this, [this, trigger] {
+    connect(newItem, &QAction::triggered, this, [this] {
+        RunMainCommand(MainCommand::New);
+        App().EnsureDataEditor()->ShowDataEditor(this, kFormName);
+    });
+    connect(open, &QAction::triggered, this, [this] {
         sourcePages_->setCurrentIndex(0);
-        trigger("OpenItem");
+        RunMainCommand(MainCommand::Open);
     });
     connect(editor, &QAction::triggered, this, [this] { App().EnsureDataEditor()->ShowDataEditor(this, kFormName); });
     connect(print, &QAction::triggered, this, &TForm_Crosstabs::PrintClick);

@@ -316,12 +316,11 @@ void TForm_MSA::BuildCommands() {
     QAction* crossTabs = AddMenuItem(this, commands, "Cross&Tabs", "CrossTabs1");
     file->insertActions(first, commands->actions());
     file->insertSeparator(first);
-    auto trigger = [](const char* name) {
-        if (!App().mainForm) return;
-        if (auto* a = App().mainForm->findChild<QAction*>(name)) a->trigger();
-    };
-    connect(newItem, &QAction::triggered, this, [trigger] { trigger("NewItem"); });
-    connect(open, &QAction::triggered, this, [trigger] { trigger("OpenItem"); });
+    connect(newItem, &QAction::triggered, this, [this] {
+        RunMainCommand(MainCommand::New);
+        App().EnsureDataEditor()->ShowDataEditor(this, kFormName);
+    });
+    connect(open, &QAction::triggered, this, [] { RunMainCommand(MainCommand::Open); });
     connect(editor, &QAction::triggered, this, [this] { App().EnsureDataEditor()->ShowDataEditor(this, kFormName); });
     connect(crossTabs, &QAction::triggered, this, &TForm_MSA::CrossTabsClick);
     crossTabs->setToolTip("CrossTabs");
