@@ -71,6 +71,10 @@ public:
     // The table as a fresh window shows it: one empty row "A1", every
     // worksheet column available, no standard.
     void Reset(const WorksheetState& ws);
+    // After the worksheet changed without a new data set (a cell edit,
+    // Process If): the assignment stays, less the columns the worksheet no
+    // longer has; the list offers every other column.
+    void KeepExistingColumns(const WorksheetState& ws);
 
     // ">": the selected columns go, last first, into `row`'s free measure
     // positions, the grid widening as needed; the row is sorted and named

@@ -380,14 +380,21 @@ void TForm_Crosstabs::ShowFromCaller(QWidget* caller, QString callerName) {
     App().registry.ShowWindow(this);
 }
 
+// The chosen columns stay chosen while the worksheet still has them: Process
+// If and cell edits refill the lists (names may have changed) but must not
+// turn the table into the first column against itself.
 void TForm_Crosstabs::RefreshColumns() {
     filling_ = true;
+    const int keepCol = colsBox_->currentIndex(), keepRow = rowsBox_->currentIndex();
     colsBox_->clear();
     rowsBox_->clear();
-    for (int c = 1; c <= MaxCol(session()); ++c) {
+    const int columns = MaxCol(session());
+    for (int c = 1; c <= columns; ++c) {
         colsBox_->addItem(Q(ColumnName(session(), c)));
         rowsBox_->addItem(Q(ColumnName(session(), c)));
     }
+    colsBox_->setCurrentIndex(keepCol >= 0 && keepCol < columns ? keepCol : 0);
+    rowsBox_->setCurrentIndex(keepRow >= 0 && keepRow < columns ? keepRow : 0);
     filling_ = false;
 }
 

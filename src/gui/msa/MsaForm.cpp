@@ -591,7 +591,15 @@ void TForm_MSA::CrossTabsClick() {
     App().registry.ShowWindow(w);
 }
 
-void TForm_MSA::VariablesVersionChanged() { ResetSetup(); }
+// Cell edits and Process If change what the analysis pages show, not which
+// columns the appraisers measured in: the assignment stays.
+void TForm_MSA::VariablesVersionChanged() {
+    ReadSpecFields();
+    setup_.KeepExistingColumns(session());
+    ShowSetup();
+    const int page = pages_->currentIndex();
+    if (page == ItemPage || page == SystemPage) PageChanged(page);
+}
 
 void TForm_MSA::DataVersionChanged() { ResetSetup(); }
 
