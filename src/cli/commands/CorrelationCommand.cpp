@@ -98,7 +98,8 @@ int RunCorrelation(CorrelationOptions o) {
                 break;
             }
         }
-        if (!CorrelationFileData(session, sel, rq)) return Usage("The data file holds no data");
+        if (!HaveData(session)) return Usage("The data file holds no data");
+        if (!CorrelationFileData(session, sel, rq)) return 1;  // a refused column, already on stderr
     } else if (!o.columnsText.empty() || !o.referenceText.empty()) {
         return Usage("--columns and --reference read columns of FILE");
     }

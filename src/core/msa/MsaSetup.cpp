@@ -5,6 +5,7 @@
 #include "common/NumberText.h"
 #include "common/Sentinels.h"
 #include "worksheet/DataList.h"
+#include "worksheet/MeasureColumns.h"
 #include "worksheet/WorksheetState.h"
 
 namespace amx {
@@ -51,6 +52,13 @@ MsaTolerance ReadTolerance(const MsaSettings& st) {
     else if (t.uslGiven && t.lslGiven)
         t.T = t.usl - t.lsl;
     return t;
+}
+
+bool RefuseTextMeasurements(Session& s, const MsaSetup& setup, const MsaSettings& st) {
+    if (st.level != MsaDataLevel::IntervalRatio) return false;
+    std::vector<int> columns;
+    for (const auto& r : setup.rows) columns.insert(columns.end(), r.columns.begin(), r.columns.end());
+    return RefuseTextMeasures(s, columns);
 }
 
 void MsaSetup::Reset(const WorksheetState& ws) {

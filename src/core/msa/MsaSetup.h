@@ -8,6 +8,7 @@
 
 namespace amx {
 
+struct Session;
 struct WorksheetState;
 
 enum class MsaDataLevel { IntervalRatio = 0, Nominal = 1 };
@@ -105,5 +106,10 @@ private:
     void NarrowGrid();
     static std::string DefaultName(int row) { return "A" + std::to_string(row + 1); }
 };
+
+// Interval/ratio data are measurements: a text column among the assigned ones
+// is refused with the message of worksheet/MeasureColumns.h (true). Nominal
+// ratings may be text.
+bool RefuseTextMeasurements(Session& s, const MsaSetup& setup, const MsaSettings& st);
 
 }  // namespace amx

@@ -30,6 +30,7 @@
 #include "shell/WindowRegistry.h"
 #include "worksheet/DataForm.h"
 #include "worksheet/DataList.h"
+#include "worksheet/MeasureColumns.h"
 
 namespace amx::gui {
 namespace {
@@ -248,9 +249,17 @@ void TForm_CapabilitySetup::ShowState() {
 }
 
 void TForm_CapabilitySetup::MoveToMeasures(bool all) {
-    const std::vector<int> moving = all ? DataVariables() : Selected(data_);
-    for (int c : moving)
-        if (!session_.DataList.StringVar[static_cast<std::size_t>(c)]) setup_.measures.push_back(c);
+    // ">>" passes over text columns; a text column picked by ">" is refused
+    // with the reason.
+    std::vector<int> refused;
+    for (int c : all ? DataVariables() : Selected(data_)) {
+        const int one[] = {c};
+        if (TextMeasureRefusal(session_, one).empty())
+            setup_.measures.push_back(c);
+        else
+            refused.push_back(c);
+    }
+    if (!all && !refused.empty()) RefuseTextMeasures(session_, refused);
     ShowState();
 }
 

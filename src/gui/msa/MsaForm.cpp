@@ -503,6 +503,10 @@ void TForm_MSA::SpinEdit_APChange(int count) {
 void TForm_MSA::PageChanged(int page) {
     ReadSpecFields();
     settings_.level = nominalRadio_->isChecked() ? MsaDataLevel::Nominal : MsaDataLevel::IntervalRatio;
+    if ((page == ItemPage || page == SystemPage) && RefuseTextMeasurements(session(), setup_, settings_)) {
+        pages_->setCurrentIndex(SetupPage);
+        return;
+    }
     UpdatePages();
     if (page == ItemPage) BuildItemGrid();
     if (page == SystemPage) BuildReport();
