@@ -33,6 +33,12 @@ TEST(HypothesisGroupCli, AnovaReportsAndRefuses) {
     EXPECT_NE(r.err.find("No such column: nothing"), std::string::npos);
     r = RunCli("anova " + kData + " --measure weight --groups group --type mixed");
     EXPECT_EQ(r.code, 2);
+    // The text column's level codes are no measurements.
+    r = RunCli("anova " + kData + " --measure group --groups u");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("group holds text (row 1: \"ctrl\"), so its values are level codes, not measurements."),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(HypothesisGroupCli, NonparametricByColumnsAndByReference) {

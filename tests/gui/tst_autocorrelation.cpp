@@ -129,6 +129,22 @@ private slots:
         QCOMPARE(high->value(), 14);
     }
 
+    // A text column's level codes are no series: the reason shows under the
+    // list (no box while the list is walked with the arrow keys), no "&Action".
+    void textColumnIsRefusedUnderTheList() {
+        TForm_AutoCorrelation f(app->ctx->session);
+        f.resize(640, 480);
+        f.show();
+        ChooseMeasure(f, "Line");
+        QCOMPARE(f.ValueCount(), 0);
+        QVERIFY(!Child<QPushButton>(f, "CalcButton")->isEnabled());
+        QCOMPARE(Child<QLabel>(f, "InfoLabel")->text(),
+                 QString("Line holds text (row 1: \"A\"), so its values are level codes, not measurements."));
+        QVERIFY(app->rec->entries.empty());
+        if (!qEnvironmentVariableIsEmpty("AMX_SCREENSHOT_DIR"))
+            f.grab().save(qEnvironmentVariable("AMX_SCREENSHOT_DIR") + "/autocorrelation-text-column.png");
+    }
+
     void actionWritesTheReport() {
         TForm_AutoCorrelation f(app->ctx->session);
         Child<QSpinBox>(f, "LagHighSpinEdit")->setValue(3);

@@ -248,6 +248,26 @@ private slots:
         QVERIFY(reps->isVisibleTo(&setup));
         QCOMPARE(CapabilityRunCode(setup.Setup()), 210);
     }
+
+    // A text column is no measure: ">" says why it stays, ">>" passes it by.
+    void setupRefusesATextColumnAsMeasure() {
+        test::TestApp app;
+        Session& s = App().session;
+        QVERIFY(FileToDataGrid(s, kRods.toStdString()));
+        TForm_CapabilitySetup setup(s);
+        auto* data = setup.findChild<QListWidget*>("DataVariablesListBox");
+        data->item(0)->setSelected(true);  // Bore
+        data->item(1)->setSelected(true);  // Line, a text column
+        setup.MoveToMeasures(false);
+        QCOMPARE(setup.Setup().measures, (std::vector<int>{1}));
+        const auto errors = app.rec->TextsOf(MessageKind::Error);
+        QCOMPARE(errors.size(), std::size_t(1));
+        QVERIFY2(QString::fromStdString(errors[0]).startsWith("Line holds text (row 1: "), errors[0].c_str());
+        QCOMPARE(data->item(0)->text(), QString("Line"));
+        setup.MoveToMeasures(true);
+        QCOMPARE(setup.Setup().measures, (std::vector<int>{1, 3, 4}));
+        QCOMPARE(app.rec->TextsOf(MessageKind::Error).size(), std::size_t(1));
+    }
 };
 
 QTEST_MAIN(TestCapabilityWindows)

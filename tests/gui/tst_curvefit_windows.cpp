@@ -23,6 +23,7 @@
 #include "output/ReportPane.h"
 #include "shell/WindowRegistry.h"
 #include "worksheet/DataList.h"
+#include "worksheet/modifications/ProcessIf.h"
 
 using namespace amx;
 using namespace amx::gui;
@@ -134,6 +135,34 @@ private slots:
         // The chart: one bar series per row level.
         w.findChild<QTabWidget*>("ViewPages")->setCurrentIndex(1);
         QCOMPARE(w.Chart()->plottableCount(), 2);
+    }
+
+    // Process If (or any change of the worksheet's variables) keeps the
+    // chosen columns; the table is recounted under the filter.
+    void crosstabsKeepsTheChosenColumnsAfterProcessIf() {
+        Session& s = app->ctx->session;
+        LoadSheet(s, {{"1", "a", "x"}, {"1", "b", "y"}, {"2", "a", "y"}, {"2", "b", "y"}, {"2", "a", "x"}},
+                  {"Lot", "Shift", "Result"});
+        TForm_Crosstabs w(s);
+        w.show();
+        auto* cols = w.findChild<QComboBox*>("ColsComboBox");
+        auto* rows = w.findChild<QComboBox*>("RowsComboBox");
+        cols->setCurrentIndex(1);
+        rows->setCurrentIndex(2);
+        w.findChild<QListWidget*>("StatCheckListBox")->item(0)->setCheckState(Qt::Checked);
+        QCOMPARE(w.Model().table.N(), 5);
+
+        ProcessIfDialogInput filter;
+        filter.cond[0] = {1, "Lot", PiRelation::Equal, "2"};
+        ApplyProcessIfDialog(s, filter);
+        w.hide();
+        w.show();  // activation checks the worksheet's versions
+        QCOMPARE(cols->currentIndex(), 1);
+        QCOMPARE(rows->currentIndex(), 2);
+        QCOMPARE(w.Model().table.N(), 3);
+        QVERIFY(w.Pane()->Text().startsWith("CROSSTABS: Shift by Result"));
+        if (!qEnvironmentVariableIsEmpty("AMX_SCREENSHOT_DIR"))
+            w.grab().save(qEnvironmentVariable("AMX_SCREENSHOT_DIR") + "/crosstabs-after-process-if.png");
     }
 };
 

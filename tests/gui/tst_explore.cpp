@@ -13,9 +13,12 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
+#include <qcustomplot.h>
 
 #include "GuiTestSupport.h"
 #include "explore/ExploreForm.h"
+#include "explore/PlotForm.h"
+#include "shell/AppContext.h"
 #include "output/ReportPane.h"
 #include "worksheet/DataFile.h"
 
@@ -169,6 +172,30 @@ private slots:
         QCOMPARE(Child<QLabel>(f, "StatusAnalysis")->text(), QString("Shaft Diameter (Shift, Production Line)"));
         Child<QTabWidget>(f, "PageControl_Main")->setCurrentIndex(TWNormal_Form::DescTab);
         QCOMPARE(f.GridOf(TWNormal_Form::DescTab)->model()->rowCount(), 5);
+    }
+
+    // One group takes its box width from the plot width alone: 50 % of the
+    // plot width × 9/1000, 0.45 of the plot (it once came out 100 times narrower).
+    void groupPlotOfOneGroupIsWide() {
+        TWNormal_Form f(app->ctx->session);
+        SelectColumn(Child<QListWidget>(f, "ListBox_ColVar"), "Diameter");
+        Child<QPushButton>(f, "AddButton")->click();
+        Child<QAction>(f, "Plots1")->trigger();
+        auto* plots = qobject_cast<TPlot_Form*>(App().registry.Window("TPlot_Form"));
+        QVERIFY(plots);
+        plots->resize(900, 600);
+        QVERIFY(QTest::qWaitForWindowExposed(plots));
+        for (int row : {0, 5}) {  // "B & W (outliers)" and "Natural Tol."
+            plots->PlotList()->setCurrentRow(row);
+            plots->DrawPlot();
+            QCOMPARE(plots->Chart()->Data().groups.size(), std::size_t(1));
+            const double plotWidth = plots->Chart()->Plot()->axisRect()->width();
+            QVERIFY2(std::abs(plots->Chart()->BoxWidthPixels() - 0.45 * plotWidth) < 1.0,
+                     qPrintable(QString::number(plots->Chart()->BoxWidthPixels())));
+        }
+        if (!qEnvironmentVariableIsEmpty("AMX_SCREENSHOT_DIR"))
+            plots->grab().save(qEnvironmentVariable("AMX_SCREENSHOT_DIR") + "/group-plot-one-group.png");
+        delete plots;
     }
 
     void singleColumnSheet() {

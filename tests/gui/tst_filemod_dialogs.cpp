@@ -105,12 +105,12 @@ private slots:
             Type(dlg, "ValueEdit2", "2");
             Click(dlg, "OrRadio");
             Click(dlg, "OKButton");
-            QCOMPARE(dlg.StatusText(), QString("Process If: Wt in [4,16], Lot = 2"));
+            QCOMPARE(dlg.StatusText(), QString("Process If: Wt in [4,16], Lot = level 2 (\"b\")"));
         }
         QVERIFY(s.ProcessIf.Active);
         QVERIFY(GetFileModString(s));
         QCOMPARE(QString::fromStdString(s.FileModString),
-                 QString("Process If: Wt in [4,16] or\r\nProcess If: Lot = 2"));
+                 QString("Process If: Wt in [4,16] or\r\nProcess If: Lot = level 2 (\"b\")"));
         {
             TProcessIFForm dlg(s);
             dlg.show();

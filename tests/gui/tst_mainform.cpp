@@ -10,6 +10,7 @@
 #include "shell/MainForm.h"
 #include "shell/ShellDefaults.h"
 #include "worksheet/DataForm.h"
+#include "worksheet/DataList.h"
 
 using namespace amx;
 using namespace amx::gui;
@@ -196,6 +197,42 @@ private slots:
         QVERIFY(App().dataForm && App().dataForm->isVisible());
         QCOMPARE(QString::fromStdString(App().session.DataFilename), file);
         QCOMPARE(App().session.worksheet.Cell(1, 2), std::string("8"));
+    }
+
+    void everyMainCommandHasItsAction() {
+        TAmbroluxMainForm main({}, lockDir());
+        for (MainCommand c : AllMainCommands)
+            QVERIFY2(main.findChild<QAction*>(MainCommandActionName(c)), MainCommandActionName(c));
+    }
+
+    // A window's "&New" runs the main window's command: a new, empty worksheet
+    // in the data editor (it once looked for an action the main window lacks).
+    void windowsStartANewWorksheetThroughTheMainWindow_data() {
+        QTest::addColumn<QString>("windowClass");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("MSA") << "TForm_MSA" << "New1";
+        QTest::newRow("Crosstabs") << "TForm_Crosstabs" << "New1";
+        QTest::newRow("variables chart setup") << "TForm_VARsetup" << "NewData1";
+        QTest::newRow("attributes chart setup") << "TForm_AttrSetup" << "NewData1";
+        QTest::newRow("capability setup") << "TForm_CapabilitySetup" << "NewData1";
+    }
+    void windowsStartANewWorksheetThroughTheMainWindow() {
+        QFETCH(QString, windowClass);
+        QFETCH(QString, item);
+        QTest::failOnWarning(QRegularExpression("has no action"));
+        TAmbroluxMainForm main({}, lockDir());
+        main.LoadAndShowDataEditor(t->Write("lots.amx", "Lot\tWeight\r\n1\t5\r\n2\t7\r\n"));
+        QVERIFY(HaveData(App().session));
+        App().dataForm->hide();
+        QWidget* w = App().registry.Ensure(windowClass);
+        QVERIFY(w);
+        auto* newItem = w->findChild<QAction*>(item);
+        QVERIFY(newItem);
+        newItem->trigger();
+        QVERIFY(!HaveData(App().session));
+        QVERIFY(App().dataForm->isVisible());
+        QCOMPARE(App().session.worksheet.ColumnName(1), std::string("Col1"));
+        delete w;
     }
 
     void lastWithAnEmptyListLoadsNothing() {

@@ -24,6 +24,8 @@
 #include "output/ReportPane.h"
 #include "shell/WindowRegistry.h"
 #include "worksheet/DataFile.h"
+#include "worksheet/DataList.h"
+#include "worksheet/modifications/ProcessIf.h"
 
 using namespace amx;
 using namespace amx::gui;
@@ -48,6 +50,16 @@ void Assign(TForm_MSA& f, int row, const QStringList& names) {
 }
 
 QString PaneText(TForm_MSA& f) { return f.Pane()->toPlainText(); }
+
+// The window comes back to the front, as after the data editor or a dialog.
+void Reactivate(QWidget& w) {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
 
 }  // namespace
 
@@ -118,6 +130,49 @@ private slots:
         f.Pages()->setCurrentIndex(TForm_MSA::SetupPage);
         f.findChild<QPushButton*>("ResetButton")->click();
         QVERIFY(!f.Pages()->isTabVisible(TForm_MSA::ItemPage));
+        QCOMPARE(f.VariableList()->count(), 9);
+    }
+
+    // Cell edits and Process If change what the pages show, not who measured
+    // in which columns: the assignment stays and the page shown is rebuilt.
+    void assignmentSurvivesCellEditsAndProcessIf() {
+        Session& s = app->ctx->session;
+        QVERIFY(FileToDataGrid(s, (kExamples + "gauge-study-wide.amx").toStdString()));
+        TForm_MSA f(s);
+        f.resize(1100, 720);
+        f.show();
+        f.findChild<QSpinBox*>("SpinEdit_AP")->setValue(2);
+        Assign(f, 0, {"A1", "A2", "A3"});
+        Assign(f, 1, {"B1", "B2", "B3"});
+        f.Pages()->setCurrentIndex(TForm_MSA::SystemPage);
+        const QString whole = PaneText(f);
+        QVERIFY(whole.contains("Repeatability"));
+
+        ProcessIfDialogInput filter;
+        filter.cond[0] = {1, "A1", PiRelation::Greater, "0"};
+        ApplyProcessIfDialog(s, filter);  // moves VariablesVersion on, as the dialog's OK does
+        Reactivate(f);
+        QCOMPARE(f.AssignGrid()->item(0, 0)->text(), QString("A"));
+        QCOMPARE(f.AssignGrid()->item(1, 3)->text(), QString("B3"));
+        QCOMPARE(f.VariableList()->count(), 3);
+        QCOMPARE(f.Pages()->currentIndex(), int(TForm_MSA::SystemPage));
+        QVERIFY(PaneText(f).contains("Process If: A1 > 0"));
+        QVERIFY(PaneText(f) != whole);
+        Shot(f, "msa-report-after-process-if");
+
+        // A typed value: the worksheet is re-read, the assignment kept.
+        s.worksheet.SetCell(1, 1, "0.31");
+        SetRowModifiedTrue(s, 1);
+        ++s.VariablesVersion;
+        f.Pages()->setCurrentIndex(TForm_MSA::SetupPage);
+        Reactivate(f);
+        QCOMPARE(f.AssignGrid()->item(0, 1)->text(), QString("A1"));
+        QVERIFY(f.Pages()->isTabVisible(TForm_MSA::SystemPage));
+        Shot(f, "msa-setup-after-cell-edit");
+        // A new data set still starts the setup afresh.
+        ++s.DataVersion;
+        Reactivate(f);
+        QCOMPARE(f.AssignGrid()->item(0, 0)->text(), QString("A1"));
         QCOMPARE(f.VariableList()->count(), 9);
     }
 

@@ -214,8 +214,8 @@ private slots:
         QCOMPARE(value->text(), QString("night"));
         dlg.findChild<QPushButton*>("OKButton")->click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(s().ProcessIfText1, std::string("Shift <> Night"));
-        QCOMPARE(dlg.StatusText(), QString("Process If: Shift <> Night"));
+        QCOMPARE(s().ProcessIfText1, std::string("Shift <> \"Night\""));
+        QCOMPARE(dlg.StatusText(), QString("Process If: Shift <> \"Night\""));
         int kept = 0;
         for (int r = 1; r <= s().worksheet.RowCount(); ++r) kept += ProcessIfPasses(s(), r);
         QCOMPARE(kept, 12);  // the Day rows

@@ -17,6 +17,7 @@
 #include "session/Session.h"
 #include "worksheet/DataList.h"
 #include "worksheet/modifications/FileModText.h"
+#include "worksheet/MeasureColumns.h"
 
 namespace amx::cli {
 namespace {
@@ -39,6 +40,8 @@ int RunAutocorr(const AutocorrOptions& o) {
     const int column = FindColumn(s, o.measureText);
     if (column == 0) return AutocorrUsage("No such column: " + o.measureText);
 
+    const int chosen[] = {column};
+    if (RefuseTextMeasures(s, chosen)) return 1;
     TRunInfo ri;
     const int n = LoadAutocorrMeasure(s, ri, column);
     const int limit = AutocorrLagLimit(n);

@@ -98,7 +98,8 @@ int RunCorrelation(CorrelationOptions o) {
                 break;
             }
         }
-        if (!CorrelationFileData(session, sel, rq)) return CorrelationUsage("The data file holds no data");
+        if (!HaveData(session)) return CorrelationUsage("The data file holds no data");
+        if (!CorrelationFileData(session, sel, rq)) return 1;  // a refused column, already on stderr
     } else if (!o.columnsText.empty() || !o.referenceText.empty()) {
         return CorrelationUsage("--columns and --reference read columns of FILE");
     }

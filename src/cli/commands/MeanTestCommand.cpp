@@ -128,7 +128,7 @@ int RunMeanTest(const MeanTestOptions& o) {
             if (two && !FindLevel(s, sel.referenceCol, levels[1], sel.level2))
                 return MeanTestUsage("No such level: " + levels[1]);
         }
-        m.LoadFromWorksheet(s, sel);
+        if (!m.LoadFromWorksheet(s, sel)) return 1;  // a refused column, already on stderr
     }
 
     const struct {

@@ -120,6 +120,7 @@ int RunMsa(const MsaOptions& o) {
         st.lslText = o.lsl;
     }
 
+    if (RefuseTextMeasurements(s, setup, st)) return 1;
     const MsaItemMatrix mx = BuildItemMatrix(s, setup, st);
     ResultOutput out("msa", o.output);
     out.SetSource(s, o.source.file);

@@ -163,7 +163,8 @@ const CliCommandRegistration kScatter{
             ->check(CLI::Range(1, 10))
             ->group(files);
         app.add_flag("--bw", o->blackAndWhite, "black and white")->group(files);
-        app.footer("Models after Exponential need x > 0; Exponential, Power, Compound, Growth and S need y > 0.\n"
+        app.footer("Logarithmic and Power need x > 0, Inverse and S need x other than 0; Exponential, Power, Compound,\n"
+                   "Growth and S need y > 0. Polynomials and Proportional take any x.\n"
                    "\n"
                    "Exit status: 0 on success, 1 when the program reported an error (a refused model, a\n"
                    "\"Regression Error\"), 2 on bad usage.");

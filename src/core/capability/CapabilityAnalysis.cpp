@@ -17,6 +17,7 @@
 #include "spc/SpecLimits.h"
 #include "worksheet/DataList.h"
 #include "worksheet/FileModificationHooks.h"
+#include "worksheet/MeasureColumns.h"
 
 namespace amx {
 
@@ -156,6 +157,7 @@ bool BuildCapabilitySelection(Session& s, const CapabilitySetup& setup, Capabili
         if (outside(c)) return refuse("Column " + std::to_string(c) + " is not in the worksheet.");
     if (setup.sampleColumn != 0 && outside(setup.sampleColumn))
         return refuse("Column " + std::to_string(setup.sampleColumn) + " is not in the worksheet.");
+    if (std::string text = TextMeasureRefusal(s, setup.measures); !text.empty()) return refuse(text);
 
     TRunInfo& ri = sel.ri;
     ri.InitRunInfo();

@@ -562,14 +562,20 @@ void FitDistribution(DistContext ctx) {
         }
         case DistFamily::Weibull: {
             if (minimum <= 0 && Refuse(ctx, "<= 0", DistFamilyName(c.DistCode))) return;
+            // Median-rank regression of ln(-ln(1 - F)) on ln x. The logs are
+            // taken about the middle value c, ln x = ln c + log1p((x - c)/c)
+            // in extended precision: ln x itself rounded to a double keeps
+            // only the digits of ln c when the data sit far from zero
+            // (1e6 ± 0.02 loses eight digits of the shape).
+            const long double centre = x[static_cast<std::size_t>((n + 1) / 2)];
             TCurveFit line;
             line.Init(ctx.common, CurveModel::Linear);
             for (int i = 1; i <= n; ++i)
-                line.AddPair(std::log(x[static_cast<std::size_t>(i)]),
+                line.AddPair(static_cast<double>(std::log1p((x[static_cast<std::size_t>(i)] - centre) / centre)),
                              static_cast<double>(std::log(-std::log1p(-MedianRank(i, n)))));
             line.Solve(ctx.common);
             c.Shape = line.B;
-            c.Scale = std::exp(-line.A / line.B);
+            c.Scale = centre * std::exp(-line.A / line.B);
             if (ctx.common.StatErrorCode != 0 || !(c.Shape > 0) || !Finite(c.Scale)) {
                 ClearFit(ctx);
                 return;

@@ -29,6 +29,15 @@ double ValueOfPiece(std::string_view piece) {
 
 }  // namespace
 
+bool BlankCommaIsMissing(CommonState& cs) {
+    if (cs.BlankCommaQuestionPending) {
+        cs.BlankCommasAreMissing =
+            cs.messages->Ask("Want blank Commas to indicate missing values?", QuestionButtons::YesNo) == Answer::Yes;
+        cs.BlankCommaQuestionPending = false;
+    }
+    return cs.BlankCommasAreMissing;
+}
+
 ValueList ParseValueList(CommonState& cs, std::string_view text) {
     ValueList out;
     auto add = [&](std::string t, double v) {
@@ -57,15 +66,7 @@ ValueList ParseValueList(CommonState& cs, std::string_view text) {
             entrySinceComma = true;
             ++i;
         } else if (c == ',') {
-            if (!entrySinceComma) {
-                if (cs.BlankCommaQuestionPending) {
-                    cs.BlankCommasAreMissing =
-                        cs.messages->Ask("Want blank Commas to indicate missing values?",
-                                         QuestionButtons::YesNo) == Answer::Yes;
-                    cs.BlankCommaQuestionPending = false;
-                }
-                if (cs.BlankCommasAreMissing) add(std::string(), MissingValue);
-            }
+            if (!entrySinceComma && BlankCommaIsMissing(cs)) add(std::string(), MissingValue);
             entrySinceComma = false;
             ++i;
         } else {

@@ -25,6 +25,9 @@ struct ValueList {
 // load asks whether blank commas mean missing values, and they give empty
 // entries only while the answer stands as Yes.
 ValueList ParseValueList(CommonState& cs, std::string_view text);
+// Whether a blank comma is a missing entry: the question above, asked on the
+// first blank comma after a file load, and its standing answer afterwards.
+bool BlankCommaIsMissing(CommonState& cs);
 
 // The same value syntax with every other character a separator; no question.
 std::vector<double> ParseNumbers(std::string_view text);

@@ -17,6 +17,7 @@
 #include "worksheet/modifications/MissingRule.h"
 #include "worksheet/modifications/ProcessIf.h"
 #include "worksheet/modifications/Transform.h"
+#include "worksheet/MeasureColumns.h"
 
 namespace amx {
 namespace {
@@ -488,16 +489,25 @@ bool BuildExploreSelection(Session& s, const ExploreRequest& rq, TRunInfo& ri) {
         return false;
     };
     auto outside = [&](int c) { return c < 1 || c > maxCol; };
+    // The window lists text columns greyed; a request naming one is refused.
+    auto textRefused = [&](std::span<const int> measured) {
+        if (!RefuseTextMeasures(s, measured)) return false;
+        s.StatErrorCode = 1;
+        return true;
+    };
     ri.InitRunInfo();
     s.DataList.IncludeCol.fill(false);
     switch (rq.mode) {
-        case ExploreMode::SingleColumn:
+        case ExploreMode::SingleColumn: {
             if (maxCol < 1) return nothing();
+            const int first[] = {1};
+            if (textRefused(first)) return false;
             ri.ColRefRun = SelectionMode::Columns;
             s.DataList.IncludeCol[1] = true;
             ri.Afirst = ri.Alast = 1;
             ri.MeasureName = "Value";
             break;
+        }
         case ExploreMode::Columns: {
             if (rq.columns.empty()) return nothing();
             std::vector<int> cols = rq.columns;
@@ -509,9 +519,7 @@ bool BuildExploreSelection(Session& s, const ExploreRequest& rq, TRunInfo& ri) {
                     s.StatErrorCode = 1;
                     return false;
                 }
-            // A text column's level numbers are codes, not measurements.
-            std::erase_if(cols, [&s](int c) { return s.DataList.StringVar[static_cast<std::size_t>(c)]; });
-            if (cols.empty()) return nothing();
+            if (textRefused(cols)) return false;
             for (int c : cols) s.DataList.IncludeCol[c] = true;
             ri.ColRefRun = SelectionMode::Columns;
             ri.Afirst = cols.front();
@@ -532,6 +540,8 @@ bool BuildExploreSelection(Session& s, const ExploreRequest& rq, TRunInfo& ri) {
                 s.StatErrorCode = 1;
                 return false;
             }
+            const int measure[] = {rq.measure};
+            if (textRefused(measure)) return false;
             const int k = std::min<int>(static_cast<int>(rq.references.size()), MaxColumns);
             ri.RefArray[0] = static_cast<std::uint16_t>(k);
             for (int i = 1; i <= k; ++i) ri.RefArray[i] = static_cast<std::uint16_t>(rq.references[i - 1]);

@@ -146,11 +146,10 @@ GroupPlotData ComputeGroupPlot(Session& s, TRunInfo& ri, GroupPlotType type, con
         const long double pooledVar = pooledSS / d.dfTotal;
         d.pooledStd = static_cast<double>(std::sqrt(pooledVar));
         d.mdiff = static_cast<double>(InvT(s, 2, d.dfTotal, alpha) * std::sqrt(pooledVar));
-        // The studentized range takes (df, means, α).
-        d.cmdTukey = d.pooledGroups >= 2
-                         ? static_cast<double>(StudentizedRangeInv(s, d.dfTotal, d.pooledGroups, alpha) *
-                                               std::sqrt(pooledVar) / 2.0L)
-                         : 0.0;
+        // The studentized range takes (df, means, α); for one mean its
+        // quantile is 2·t(α/2), the range of a mean about itself.
+        d.cmdTukey = static_cast<double>(StudentizedRangeInv(s, d.dfTotal, d.pooledGroups, alpha) *
+                                         std::sqrt(pooledVar) / 2.0L);
     }
     for (GroupPlotGroup& g : d.groups) {
         const double rootN = std::sqrt(static_cast<double>(g.n));

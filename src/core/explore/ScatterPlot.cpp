@@ -10,6 +10,7 @@
 #include "worksheet/ColumnScans.h"
 #include "worksheet/DataList.h"
 #include "worksheet/modifications/FileModText.h"
+#include "worksheet/MeasureColumns.h"
 
 namespace amx {
 
@@ -46,6 +47,8 @@ ScatterResult ComputeScatter(Session& s, const ScatterRequest& rq) {
     r.model = rq.model;
     if (!HaveData(s)) return r;
     EnsureDataCurrent(s);
+    const int plotted[] = {rq.xcol, rq.ycol};
+    if (RefuseTextMeasures(s, plotted)) return r;
     std::vector<double> xs, ys;
     if (!UsablePairs(s, rq.xcol, rq.ycol, xs, ys)) return r;
     r.haveData = true;

@@ -89,11 +89,15 @@ void RanksAlong(const RankColumn& c, const std::vector<std::uint8_t>& keep, std:
     }
 }
 
-long double SpearmanFromRanks(Session& s, const double* rx, const double* ry, std::size_t n, long double& p) {
+// False when no coefficient can be formed (two pairs or fewer, or a column
+// of one rank); rs = 0 is a coefficient like any other.
+bool SpearmanFromRanks(Session& s, const double* rx, const double* ry, std::size_t n, long double& rs,
+                       long double& p) {
     const CentredMoments m = CentredPairSums(rx, ry, n, (n + 1) / 2.0L, (n + 1) / 2.0L);
-    long double rs = 0;
+    rs = 0;
     p = 1;
-    if (n > 2 && m.sxx > 0 && m.syy > 0) {
+    const bool formed = n > 2 && m.sxx > 0 && m.syy > 0;
+    if (formed) {
         rs = std::clamp(m.sxy / std::sqrt(m.sxx * m.syy), -1.0L, 1.0L);
         if (std::fabs(rs) >= 1) {
             p = 0;
@@ -102,7 +106,7 @@ long double SpearmanFromRanks(Session& s, const double* rx, const double* ry, st
             p = TTail(s, 2, static_cast<long double>(n - 2), t);
         }
     }
-    return rs;
+    return formed;
 }
 
 }  // namespace
@@ -211,12 +215,12 @@ CorrMatrixResult ComputeCorrMatrix(Session& s, const CorrMatrixRequest& rq) {
                         x.push_back((*ra)[i]);
                         y.push_back((*rb)[i]);
                     }
-                long double p = 1;
-                const long double rs = SpearmanFromRanks(s, x.data(), y.data(), n, p);
+                long double rs = 0, p = 1;
+                const bool formed = SpearmanFromRanks(s, x.data(), y.data(), n, rs, p);
                 cell.n = static_cast<long long>(n);
                 cell.value = rs;
                 cell.p = p;
-                if (n <= 2 || (rs == 0 && p == 1)) cell.empty = true;
+                if (!formed) cell.empty = true;
                 break;
             }
             case CorrMeasure::ChiSquare:

@@ -12,6 +12,7 @@
 #include "session/Session.h"
 #include "worksheet/ColumnScans.h"
 #include "worksheet/DataList.h"
+#include "worksheet/MeasureColumns.h"
 
 namespace amx {
 
@@ -187,6 +188,10 @@ CorrelationTestResult RunCorrelationTest(CommonState& cs, const CorrelationTestR
 
 bool CorrelationFileData(Session& s, const CorrColumnSelection& sel, CorrelationTestRequest& rq) {
     if (!HaveData(s)) return false;
+    std::vector<int> columns{sel.var1, sel.var2};
+    if (rq.test == CorrTestKind::TwoIndependent) columns = {sel.refVar1, sel.refVar2};
+    if (rq.test == CorrTestKind::TwoDependent) columns.push_back(sel.var3);
+    if (RefuseTextMeasures(s, columns)) return false;
     auto coefficient = [&](long double r) { return FormatNumber(s, 4, r); };
     auto size = [&] { return FormatNumber(s, 0, s.corr.n); };
     switch (rq.test) {

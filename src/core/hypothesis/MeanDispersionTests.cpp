@@ -16,6 +16,7 @@
 #include "worksheet/ColumnScans.h"
 #include "worksheet/DataList.h"
 #include "worksheet/modifications/FileModText.h"
+#include "worksheet/MeasureColumns.h"
 
 namespace amx {
 
@@ -263,6 +264,10 @@ bool MeanDispersionTests::LoadFromWorksheet(Session& s, const MeanTestSelection&
     if (!HaveData(s)) return false;
     EnsureDataCurrent(s);
     const bool two = test == MeanTestType::Independent || test == MeanTestType::Paired;
+    const std::vector<int> measured = sel.byReference ? std::vector<int>{sel.dataCol}
+                                      : two           ? std::vector<int>{sel.col1, sel.col2}
+                                                      : std::vector<int>{sel.col1};
+    if (RefuseTextMeasures(s, measured)) return false;
     fromFile = true;
     referenceDescription.clear();
     fileName = s.DataFilename;

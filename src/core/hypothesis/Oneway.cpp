@@ -12,6 +12,7 @@
 #include "session/Session.h"
 #include "worksheet/DataList.h"
 #include "worksheet/modifications/FileModText.h"
+#include "worksheet/MeasureColumns.h"
 
 namespace amx {
 
@@ -260,7 +261,8 @@ std::string ValidateOnewayRequest(Session& s, const OnewayRequest& rq) {
     const int maxCol = MaxCol(s);
     if (rq.measure < 1 || rq.measure > maxCol || rq.groups < 1 || rq.groups > maxCol) return "Column Not Valid!";
     if (rq.decimals < 0 || rq.decimals > 9) return "Decimals Not Valid!";
-    return "";
+    const int measure[] = {rq.measure};
+    return TextMeasureRefusal(s, measure);
 }
 
 // ---- the report ---------------------------------------------------------------------

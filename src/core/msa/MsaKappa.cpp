@@ -213,7 +213,9 @@ KappaRow MultiKappaRow(const MultiCounts& mc, bool overall, std::size_t hc, cons
     row.label = label;
     row.n = mc.n;
     if (mc.n == 0) {
+        // No complete item: κ = Po = Pe = 0 and no test, p(Kappa) 999.
         row.kappaMax = MissingValue;
+        row.pKappa = 999;
         return row;
     }
     const std::size_t m = mc.m, H = mc.K + 1;

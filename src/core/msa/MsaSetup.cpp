@@ -5,6 +5,7 @@
 #include "common/NumberText.h"
 #include "common/Sentinels.h"
 #include "worksheet/DataList.h"
+#include "worksheet/MeasureColumns.h"
 #include "worksheet/WorksheetState.h"
 
 namespace amx {
@@ -53,12 +54,36 @@ MsaTolerance ReadTolerance(const MsaSettings& st) {
     return t;
 }
 
+bool RefuseTextMeasurements(Session& s, const MsaSetup& setup, const MsaSettings& st) {
+    if (st.level != MsaDataLevel::IntervalRatio) return false;
+    std::vector<int> columns;
+    for (const auto& r : setup.rows) columns.insert(columns.end(), r.columns.begin(), r.columns.end());
+    return RefuseTextMeasures(s, columns);
+}
+
 void MsaSetup::Reset(const WorksheetState& ws) {
     rows.assign(1, MsaAssignmentRow{DefaultName(0), {}});
     standardRow = -1;
     measureColumns = 1;
     available.clear();
     for (int c = 1; c <= MaxCol(ws); ++c) available.push_back(c);
+}
+
+void MsaSetup::KeepExistingColumns(const WorksheetState& ws) {
+    const int last = MaxCol(ws);
+    std::vector<bool> assigned(static_cast<std::size_t>(last) + 1, false);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto& r = rows[i];
+        const std::size_t had = r.columns.size();
+        std::erase_if(r.columns, [last](int c) { return c > last; });
+        for (int c : r.columns) assigned[static_cast<std::size_t>(c)] = true;
+        const bool isStandard = static_cast<int>(i) == standardRow;
+        if (r.columns.size() != had && r.columns.empty() && !isStandard) r.name = DefaultName(static_cast<int>(i));
+    }
+    available.clear();
+    for (int c = 1; c <= last; ++c)
+        if (!assigned[static_cast<std::size_t>(c)]) available.push_back(c);
+    NarrowGrid();
 }
 
 void MsaSetup::ReturnToList(int column) {

@@ -8,6 +8,7 @@
 
 namespace amx {
 
+struct Session;
 struct WorksheetState;
 
 enum class MsaDataLevel { IntervalRatio = 0, Nominal = 1 };
@@ -71,6 +72,10 @@ public:
     // The table as a fresh window shows it: one empty row "A1", every
     // worksheet column available, no standard.
     void Reset(const WorksheetState& ws);
+    // After the worksheet changed without a new data set (a cell edit,
+    // Process If): the assignment stays, less the columns the worksheet no
+    // longer has; the list offers every other column.
+    void KeepExistingColumns(const WorksheetState& ws);
 
     // ">": the selected columns go, last first, into `row`'s free measure
     // positions, the grid widening as needed; the row is sorted and named
@@ -101,5 +106,10 @@ private:
     void NarrowGrid();
     static std::string DefaultName(int row) { return "A" + std::to_string(row + 1); }
 };
+
+// Interval/ratio data are measurements: a text column among the assigned ones
+// is refused with the message of worksheet/MeasureColumns.h (true). Nominal
+// ratings may be text.
+bool RefuseTextMeasurements(Session& s, const MsaSetup& setup, const MsaSettings& st);
 
 }  // namespace amx

@@ -12,6 +12,7 @@
 #include "session/Session.h"
 #include "spc/ControlLimits.h"
 #include "spc/ControlTests.h"
+#include "worksheet/MeasureColumns.h"
 
 namespace amx {
 
@@ -289,6 +290,13 @@ bool ValidateAttrChartSetup(Session& s, const AttrSetupState& stIn, AttrChartSet
         ri.Alast = ri.MaxRun;
         ri.MeasureName = ColumnTitleOrName(s, ri.measure);
     }
+    // Counts and sample sizes are numbers, never a text column's level codes.
+    std::vector<int> counted = st.columnCount == 1            ? std::vector<int>{1}
+                               : st.tab == AttrTab::Columns ? st.measures
+                                                            : std::vector<int>{st.refMeasure};
+    if (cs.SizeColumn > 0) counted.push_back(cs.SizeColumn);
+    message = TextMeasureRefusal(s, counted);
+    if (!message.empty()) return false;
     out = std::move(next);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "common/NumberText.h"
 #include "session/Session.h"
 #include "worksheet/modifications/Transform.h"
+#include "worksheet/MeasureColumns.h"
 
 namespace amx {
 
@@ -321,6 +322,9 @@ bool ValidateVarChartSetup(Session& s, const VarSetupState& stIn, VarChartSetup&
     if (!userLimits(cs.DispLimitMethod == Method::UserDefined && dispType != 0, st.dispUserBox, st.dispUserText,
                     cs.DispUserUCL, cs.DispUserCL, cs.DispUserLCL, true))
         return fail("User Defined Dispersion Limits Not Valid!");
+
+    message = TextMeasureRefusal(s, st.measures);
+    if (!message.empty()) return false;
 
     cs.Layout = static_cast<std::uint8_t>(LayoutCode(st));
     cs.SampleColumn = SampleColumnUsed(st);

@@ -30,6 +30,7 @@
 #include "shell/WindowRegistry.h"
 #include "worksheet/DataForm.h"
 #include "worksheet/DataList.h"
+#include "worksheet/MeasureColumns.h"
 
 namespace amx::gui {
 namespace {
@@ -125,26 +126,22 @@ void TForm_CapabilitySetup::BuildControls() {
 }
 
 void TForm_CapabilitySetup::BuildMenus() {
-    auto trigger = [](const char* name) {
-        if (!App().mainForm) return;
-        if (auto* a = App().mainForm->findChild<QAction*>(name)) a->trigger();
-    };
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("FileMenu");
-    connect(AddMenuItem(this, file, "&New Data", "NewData1"), &QAction::triggered, this, [this, trigger] {
-        trigger("NewItem");
+    connect(AddMenuItem(this, file, "&New Data", "NewData1"), &QAction::triggered, this, [this] {
+        RunMainCommand(MainCommand::New);
         ResetForm();
         App().EnsureDataEditor()->ShowDataEditor(this, Caption);
     });
     QAction* open = AddMenuItem(this, file, "&Open Data File", "OpenDataFile1", QKeySequence::Open);
-    connect(open, &QAction::triggered, this, [this, trigger] {
-        trigger("OpenItem");
+    connect(open, &QAction::triggered, this, [this] {
+        RunMainCommand(MainCommand::Open);
         ResetForm();
     });
     QAction* editor = AddMenuItem(this, file, "&Data Editor", "DataEditor1", Qt::Key_F4);
     connect(editor, &QAction::triggered, this, [this] { App().EnsureDataEditor()->ShowDataEditor(this, Caption); });
     connect(AddMenuItem(this, file, "&Process If", "ProcessIf1", Qt::Key_F8), &QAction::triggered, this,
-            [trigger] { trigger("ProcessIf1"); });
+            [] { RunMainCommand(MainCommand::ProcessIf); });
     file->addSeparator();
     QAction* back = AddMenuItem(this, file, "&Return to Main Form", "Return1");
     connect(back, &QAction::triggered, this, [] {
@@ -252,9 +249,17 @@ void TForm_CapabilitySetup::ShowState() {
 }
 
 void TForm_CapabilitySetup::MoveToMeasures(bool all) {
-    const std::vector<int> moving = all ? DataVariables() : Selected(data_);
-    for (int c : moving)
-        if (!session_.DataList.StringVar[static_cast<std::size_t>(c)]) setup_.measures.push_back(c);
+    // ">>" passes over text columns; a text column picked by ">" is refused
+    // with the reason.
+    std::vector<int> refused;
+    for (int c : all ? DataVariables() : Selected(data_)) {
+        const int one[] = {c};
+        if (TextMeasureRefusal(session_, one).empty())
+            setup_.measures.push_back(c);
+        else
+            refused.push_back(c);
+    }
+    if (!all && !refused.empty()) RefuseTextMeasures(session_, refused);
     ShowState();
 }
 

@@ -91,10 +91,10 @@ void GroupPlotChart::Draw(const GroupPlotData& d, const GroupPlotView& view) {
     SetAxisDecimalPlaces(plot_, view.axisDecimals);
 
     // Pixel geometry: the box spans widthPercent of the slot; a single group
-    // takes its width from the plot width alone.
+    // takes its width from the plot width alone, 9/10 of it at 100 %.
     const double plotPx = std::max(1, plot_->axisRect()->width());
     const double slotPx = k > 0 ? plotPx / k : plotPx;
-    boxPx_ = std::max(1.0, k == 1 ? view.widthPercent * plotPx * 9.0 / 100000.0 : view.widthPercent * slotPx / 100.0);
+    boxPx_ = std::max(1.0, k == 1 ? view.widthPercent * plotPx * 9.0 / 1000.0 : view.widthPercent * slotPx / 100.0);
     const double boxW = boxPx_ / slotPx;  // in axis units (slot = 1)
     const double circle = boxPx_ / 20.0 + 3.0;
     const double outlierCircle = std::max(2.0, circle / 2.0);
@@ -126,9 +126,7 @@ void GroupPlotChart::Draw(const GroupPlotData& d, const GroupPlotView& view) {
         extend(0);
         bars->setData(x, y, true);
     } else if (d.type == GroupPlotType::NatTol) {
-        const double a = std::max(1.0, k == 1 ? view.widthPercent * plotPx * 9.0 / 200000.0
-                                              : view.widthPercent * slotPx / 200.0) /
-                         slotPx;
+        const double a = std::max(1.0, boxPx_ / 2) / slotPx;  // the bell's half-width
         for (int i = 0; i < k; ++i) {
             const GroupPlotGroup& g = d.groups[static_cast<std::size_t>(i)];
             const double left = i + 1 - a;

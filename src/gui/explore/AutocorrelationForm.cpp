@@ -22,6 +22,7 @@
 #include "shell/RecentFilesMenu.h"
 #include "shell/WindowRegistry.h"
 #include "worksheet/DataForm.h"
+#include "worksheet/MeasureColumns.h"
 
 namespace amx::gui {
 namespace {
@@ -185,7 +186,11 @@ void TForm_AutoCorrelation::LoadMeasure() {
     Session& s = session();
     const int column = ChosenColumn();
     const int before = n_;
-    n_ = column > 0 ? LoadAutocorrMeasure(s, runInfo_, column) : 0;
+    // A text column is said so under the list rather than in a box: the list
+    // is walked with the arrow keys.
+    const int chosen[] = {column};
+    const std::string refusal = column > 0 ? TextMeasureRefusal(s, chosen) : std::string();
+    n_ = column > 0 && refusal.empty() ? LoadAutocorrMeasure(s, runInfo_, column) : 0;
     const int limit = LagLimit();
     // The same column with the same values keeps the user's lags; anything
     // else starts again from 1 … L.
@@ -202,6 +207,8 @@ void TForm_AutoCorrelation::LoadMeasure() {
     calc_->setEnabled(limit >= 1);
     if (column == 0)
         info_->setText("No data: open a data file.");
+    else if (!refusal.empty())
+        info_->setText(QString::fromStdString(refusal));
     else if (limit < 1)
         info_->setText(QString("%1 values: autocorrelation needs at least %2.").arg(n_).arg(AutocorrSpareValues + 1));
     else

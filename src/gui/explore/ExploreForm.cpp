@@ -566,12 +566,8 @@ void TWNormal_Form::BuildCommands() {
     QAction* before = tools.size() > 5 ? tools.at(5) : nullptr;
     ToolBar()->insertActions(before, {saveAction_, printAction_, copyAction_});
 
-    auto trigger = [](const char* name) {
-        if (!App().mainForm) return;
-        if (auto* a = App().mainForm->findChild<QAction*>(name)) a->trigger();
-    };
-    connect(open, &QAction::triggered, this, [trigger] { trigger("OpenItem"); });
-    connect(processIf, &QAction::triggered, this, [trigger] { trigger("ProcessIf1"); });
+    connect(open, &QAction::triggered, this, [] { RunMainCommand(MainCommand::Open); });
+    connect(processIf, &QAction::triggered, this, [] { RunMainCommand(MainCommand::ProcessIf); });
     connect(editor, &QAction::triggered, this, [this] { App().EnsureDataEditor()->ShowDataEditor(this, kFormName); });
     connect(saveAction_, &QAction::triggered, this, &TWNormal_Form::SaveOutputTextClick);
     connect(printAction_, &QAction::triggered, this, &TWNormal_Form::PrintClick);

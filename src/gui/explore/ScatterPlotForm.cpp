@@ -136,16 +136,14 @@ void TForm_ScatterPlot::BuildMenus() {
     connect(open, &QAction::triggered, this, [this] {
         // A new file starts without a fitted curve.
         fitBox_->setCurrentIndex(0);
-        if (App().mainForm)
-            if (auto* a = App().mainForm->findChild<QAction*>("OpenItem")) a->trigger();
+        RunMainCommand(MainCommand::Open);
     });
     QAction* editor = AddMenuItem(this, file, "&Data Editor", "DataEditor1", Qt::Key_F4);
     tools->addAction(editor);
     connect(editor, &QAction::triggered, this, [this] { App().EnsureDataEditor()->ShowDataEditor(this, kFormName); });
     QAction* processIf = AddMenuItem(this, file, "Process &If", "ProcessIf1", Qt::Key_F8);
     connect(processIf, &QAction::triggered, this, [this] {
-        if (App().mainForm)
-            if (auto* a = App().mainForm->findChild<QAction*>("ProcessIf1")) a->trigger();
+        RunMainCommand(MainCommand::ProcessIf);
         DrawChart();
     });
     file->addSeparator();

@@ -227,8 +227,7 @@ void TForm_CorrMatrix::BuildMenus() {
     });
     connect(AddMenuItem(this, file, "&Open File", "OpenFile1", QKeySequence::Open), &QAction::triggered, this, [] {
         // The main window's open command asks about an unsaved worksheet first.
-        if (App().mainForm)
-            if (auto* a = App().mainForm->findChild<QAction*>("OpenItem")) a->trigger();
+        RunMainCommand(MainCommand::Open);
     });
     connect(AddMenuItem(this, file, "&Data Editor", "DataEditor1", Qt::Key_F4), &QAction::triggered, this, [this] {
         if (TDataForm* editor = App().EnsureDataEditor()) editor->ShowDataEditor(this, kCallerName);

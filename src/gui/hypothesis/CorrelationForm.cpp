@@ -210,8 +210,7 @@ TCorrelationForm::TCorrelationForm(Session& session, QWidget* parent) : TProcedu
     auto* open = new QAction("&Open Data File", this);
     open->setObjectName("OpenDataFile1");
     connect(open, &QAction::triggered, this, [] {
-        if (App().mainForm)
-            if (auto* a = App().mainForm->findChild<QAction*>("OpenItem")) a->trigger();
+        RunMainCommand(MainCommand::Open);
     });
     auto* editor = new QAction("&Data Editor", this);
     editor->setObjectName("FileDataEditor1");

@@ -329,14 +329,13 @@ void TForm_Crosstabs::BuildCommands() {
     QAction* print = AddMenuItem(this, commands, "&Print", "PrintTable1", QKeySequence(Qt::CTRL | Qt::Key_P));
     file->insertActions(first, commands->actions());
     file->insertSeparator(first);
-    auto trigger = [](const char* name) {
-        if (!App().mainForm) return;
-        if (auto* a = App().mainForm->findChild<QAction*>(name)) a->trigger();
-    };
-    connect(newItem, &QAction::triggered, this, [trigger] { trigger("NewItem"); });
-    connect(open, &QAction::triggered, this, [this, trigger] {
+    connect(newItem, &QAction::triggered, this, [this] {
+        RunMainCommand(MainCommand::New);
+        App().EnsureDataEditor()->ShowDataEditor(this, kFormName);
+    });
+    connect(open, &QAction::triggered, this, [this] {
         sourcePages_->setCurrentIndex(0);
-        trigger("OpenItem");
+        RunMainCommand(MainCommand::Open);
     });
     connect(editor, &QAction::triggered, this, [this] { App().EnsureDataEditor()->ShowDataEditor(this, kFormName); });
     connect(print, &QAction::triggered, this, &TForm_Crosstabs::PrintClick);
@@ -381,14 +380,21 @@ void TForm_Crosstabs::ShowFromCaller(QWidget* caller, QString callerName) {
     App().registry.ShowWindow(this);
 }
 
+// The chosen columns stay chosen while the worksheet still has them: Process
+// If and cell edits refill the lists (names may have changed) but must not
+// turn the table into the first column against itself.
 void TForm_Crosstabs::RefreshColumns() {
     filling_ = true;
+    const int keepCol = colsBox_->currentIndex(), keepRow = rowsBox_->currentIndex();
     colsBox_->clear();
     rowsBox_->clear();
-    for (int c = 1; c <= MaxCol(session()); ++c) {
+    const int columns = MaxCol(session());
+    for (int c = 1; c <= columns; ++c) {
         colsBox_->addItem(Q(ColumnName(session(), c)));
         rowsBox_->addItem(Q(ColumnName(session(), c)));
     }
+    colsBox_->setCurrentIndex(keepCol >= 0 && keepCol < columns ? keepCol : 0);
+    rowsBox_->setCurrentIndex(keepRow >= 0 && keepRow < columns ? keepRow : 0);
     filling_ = false;
 }
 

@@ -313,8 +313,7 @@ TT_testForm::TT_testForm(Session& session, QWidget* parent)
     auto* items = new QMenu(this);
     QAction* open = AddMenuItem(this, items, "&Open Data File", "OpenDataFile1", QKeySequence::Open);
     connect(open, &QAction::triggered, this, [] {
-        if (App().mainForm)
-            if (auto* a = App().mainForm->findChild<QAction*>("OpenItem")) a->trigger();
+        RunMainCommand(MainCommand::Open);
     });
     QAction* editor = AddMenuItem(this, items, "&Data Editor", "DataEditor2", Qt::Key_F4);
     connect(editor, &QAction::triggered, this, [this] { App().EnsureDataEditor()->ShowDataEditor(this, kFormName); });

@@ -316,12 +316,11 @@ void TForm_MSA::BuildCommands() {
     QAction* crossTabs = AddMenuItem(this, commands, "Cross&Tabs", "CrossTabs1");
     file->insertActions(first, commands->actions());
     file->insertSeparator(first);
-    auto trigger = [](const char* name) {
-        if (!App().mainForm) return;
-        if (auto* a = App().mainForm->findChild<QAction*>(name)) a->trigger();
-    };
-    connect(newItem, &QAction::triggered, this, [trigger] { trigger("NewItem"); });
-    connect(open, &QAction::triggered, this, [trigger] { trigger("OpenItem"); });
+    connect(newItem, &QAction::triggered, this, [this] {
+        RunMainCommand(MainCommand::New);
+        App().EnsureDataEditor()->ShowDataEditor(this, kFormName);
+    });
+    connect(open, &QAction::triggered, this, [] { RunMainCommand(MainCommand::Open); });
     connect(editor, &QAction::triggered, this, [this] { App().EnsureDataEditor()->ShowDataEditor(this, kFormName); });
     connect(crossTabs, &QAction::triggered, this, &TForm_MSA::CrossTabsClick);
     crossTabs->setToolTip("CrossTabs");
@@ -504,6 +503,10 @@ void TForm_MSA::SpinEdit_APChange(int count) {
 void TForm_MSA::PageChanged(int page) {
     ReadSpecFields();
     settings_.level = nominalRadio_->isChecked() ? MsaDataLevel::Nominal : MsaDataLevel::IntervalRatio;
+    if ((page == ItemPage || page == SystemPage) && RefuseTextMeasurements(session(), setup_, settings_)) {
+        pages_->setCurrentIndex(SetupPage);
+        return;
+    }
     UpdatePages();
     if (page == ItemPage) BuildItemGrid();
     if (page == SystemPage) BuildReport();
@@ -592,7 +595,15 @@ void TForm_MSA::CrossTabsClick() {
     App().registry.ShowWindow(w);
 }
 
-void TForm_MSA::VariablesVersionChanged() { ResetSetup(); }
+// Cell edits and Process If change what the analysis pages show, not which
+// columns the appraisers measured in: the assignment stays.
+void TForm_MSA::VariablesVersionChanged() {
+    ReadSpecFields();
+    setup_.KeepExistingColumns(session());
+    ShowSetup();
+    const int page = pages_->currentIndex();
+    if (page == ItemPage || page == SystemPage) PageChanged(page);
+}
 
 void TForm_MSA::DataVersionChanged() { ResetSetup(); }
 

@@ -25,8 +25,7 @@ DataFileItems AddDataFileItems(TProcedureForm* form, const QString& callerName) 
     file->insertActions(first, commands->actions());
     file->insertSeparator(first);
     QObject::connect(items.open, &QAction::triggered, form, [] {
-        if (App().mainForm)
-            if (auto* a = App().mainForm->findChild<QAction*>("OpenItem")) a->trigger();
+        RunMainCommand(MainCommand::Open);
     });
     QObject::connect(items.editor, &QAction::triggered, form,
                      [form, callerName] { App().EnsureDataEditor()->ShowDataEditor(form, callerName); });

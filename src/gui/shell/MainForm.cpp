@@ -41,6 +41,25 @@ std::vector<std::string> ToStd(const QStringList& l) {
 
 }  // namespace
 
+const char* MainCommandActionName(MainCommand command) {
+    switch (command) {
+        case MainCommand::New: return "New1";
+        case MainCommand::Open: return "OpenItem";
+        case MainCommand::ProcessIf: return "ProcessIf1";
+    }
+    return "";
+}
+
+void RunMainCommand(MainCommand command) {
+    if (!App().mainForm) return;
+    const char* name = MainCommandActionName(command);
+    if (auto* a = App().mainForm->findChild<QAction*>(name)) {
+        a->trigger();
+        return;
+    }
+    qWarning("The main window has no action named %s", name);
+}
+
 TAmbroluxMainForm::TAmbroluxMainForm(const QStringList& args, const QString& lockFolder)
     : QMainWindow(nullptr), args_(args), instanceLock_(lockFolder) {
     setObjectName("AmbroluxMainForm");
@@ -140,12 +159,12 @@ void TAmbroluxMainForm::BuildMenus() {
     // File
     fileMenu_ = bar->addMenu("&File");
     fileMenu_->setObjectName("FileMenu");
-    connect(AddItem(fileMenu_, "&New", "New1"), &QAction::triggered, this, [this] {
+    connect(AddItem(fileMenu_, "&New", MainCommandActionName(MainCommand::New)), &QAction::triggered, this, [this] {
         TDataForm* d = App().EnsureDataEditor();
         if (d->New()) d->ShowDataEditor(this, kMainFormName);
         HideChartWindows();
     });
-    QAction* open = AddItem(fileMenu_, "&Open...", "OpenItem", Qt::Key_F3);
+    QAction* open = AddItem(fileMenu_, "&Open...", MainCommandActionName(MainCommand::Open), Qt::Key_F3);
     open->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence("Ctrl+O")});
     connect(open, &QAction::triggered, this, [this] {
         TDataForm* d = App().EnsureDataEditor();
@@ -168,7 +187,7 @@ void TAmbroluxMainForm::BuildMenus() {
     fileMenu_->addSeparator();
     connect(AddItem(fileMenu_, "&Data Editor", "ViewData1", Qt::Key_F4), &QAction::triggered, this,
             [this] { App().EnsureDataEditor()->ShowDataEditor(this, kMainFormName); });
-    QAction* processIf = AddItem(fileMenu_, "Process &If", "ProcessIf1", Qt::Key_F8);
+    QAction* processIf = AddItem(fileMenu_, "Process &If", MainCommandActionName(MainCommand::ProcessIf), Qt::Key_F8);
     processIf->setEnabled(WindowRegistry::HasClass("TProcessIFForm"));
     connect(processIf, &QAction::triggered, this, [] {
         App().EnsureDataEditor();

@@ -20,6 +20,19 @@ namespace amx::gui {
 
 class RecentFilesMenu;
 
+// The main-window commands other windows run on the user's behalf ("&New",
+// "&Open" and "Process &If" of their own File menus). An enumeration rather
+// than action names typed at each call: a misspelt name used to find nothing
+// and the command silently did nothing.
+enum class MainCommand { New, Open, ProcessIf };
+inline constexpr MainCommand AllMainCommands[] = {MainCommand::New, MainCommand::Open, MainCommand::ProcessIf};
+// The object name of the command's main-window action.
+const char* MainCommandActionName(MainCommand command);
+// Triggers the command on the main window. Nothing happens without a main
+// window; a main window without the action is a programming error, reported
+// with a warning that a test run turns into a failure.
+void RunMainCommand(MainCommand command);
+
 class TAmbroluxMainForm : public QMainWindow {
     Q_OBJECT
 public:

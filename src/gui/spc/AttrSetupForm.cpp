@@ -272,14 +272,10 @@ void TForm_AttrSetup::BuildControls() {
 }
 
 void TForm_AttrSetup::BuildMenus() {
-    auto trigger = [](const char* name) {
-        if (!App().mainForm) return;
-        if (auto* a = App().mainForm->findChild<QAction*>(name)) a->trigger();
-    };
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("FileMenu");
-    connect(AddMenuItem(this, file, "&New Data", "NewData1"), &QAction::triggered, this, [this, trigger] {
-        trigger("NewItem");
+    connect(AddMenuItem(this, file, "&New Data", "NewData1"), &QAction::triggered, this, [this] {
+        RunMainCommand(MainCommand::New);
         ResetForm();
         ShowDataEditor(MenuName);
     });
@@ -288,8 +284,8 @@ void TForm_AttrSetup::BuildMenus() {
     connect(AddMenuItem(this, file, "&Data Editor", "DataEditor1", Qt::Key_F4), &QAction::triggered, this,
             [this] { ShowDataEditor(MenuName); });
     connect(AddMenuItem(this, file, "&Process If", "ProcessIf1", Qt::Key_F8), &QAction::triggered, this,
-            [this, trigger] {
-                trigger("ProcessIf1");
+            [this] {
+                RunMainCommand(MainCommand::ProcessIf);
                 Changed();
                 RefreshCaption();
             });
@@ -367,8 +363,7 @@ void TForm_AttrSetup::BuildMenus() {
 void TForm_AttrSetup::OpenDataFile(const QString& callerName) {
     (void)callerName;  // the main window's open command needs no caller
     HideChart(this);
-    if (App().mainForm)
-        if (auto* a = App().mainForm->findChild<QAction*>("OpenItem")) a->trigger();
+    RunMainCommand(MainCommand::Open);
     ResetForm();
 }
 

@@ -328,25 +328,21 @@ void TForm_VARsetup::BuildControls() {
 }
 
 void TForm_VARsetup::BuildMenus() {
-    auto trigger = [](const char* name) {
-        if (!App().mainForm) return;
-        if (auto* a = App().mainForm->findChild<QAction*>(name)) a->trigger();
-    };
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("FileMenu");
-    connect(AddMenuItem(this, file, "&New Data", "NewData1"), &QAction::triggered, this, [this, trigger] {
-        trigger("NewItem");
+    connect(AddMenuItem(this, file, "&New Data", "NewData1"), &QAction::triggered, this, [this] {
+        RunMainCommand(MainCommand::New);
         ResetForm();
         App().EnsureDataEditor()->ShowDataEditor(this, FormName);
     });
-    connect(AddMenuItem(this, file, "&Open Data File", "OpenDataFile1"), &QAction::triggered, this, [this, trigger] {
-        trigger("OpenItem");
+    connect(AddMenuItem(this, file, "&Open Data File", "OpenDataFile1"), &QAction::triggered, this, [this] {
+        RunMainCommand(MainCommand::Open);
         ResetForm();
     });
     connect(AddMenuItem(this, file, "&Data Editor", "DataEditor1", Qt::Key_F4), &QAction::triggered, this,
             [this] { App().EnsureDataEditor()->ShowDataEditor(this, FormName); });
-    connect(AddMenuItem(this, file, "&Process If", "ProcessIf1", Qt::Key_F8), &QAction::triggered, this, [this, trigger] {
-        trigger("ProcessIf1");
+    connect(AddMenuItem(this, file, "&Process If", "ProcessIf1", Qt::Key_F8), &QAction::triggered, this, [this] {
+        RunMainCommand(MainCommand::ProcessIf);
         RefreshCaption();
     });
     file->addSeparator();

@@ -15,6 +15,7 @@
 #include "session/Session.h"
 #include "worksheet/DataFile.h"
 #include "worksheet/Worksheet.h"
+#include "../worksheet/TestSheets.h"
 
 namespace amx {
 namespace {
@@ -266,6 +267,19 @@ TEST_F(CapabilityAnalysisTest, DistributionCalculationsOnOwnCopy) {
     // R: qnorm(0.9, m, s)
     r = DistributionCalculation(s, copy, DistCalcWant::ValueGivenUpper, DistCalcDisplay::Proportion, 0.1, 4);
     EXPECT_EQ(r.estimated, "10.4058");
+}
+
+TEST(CapabilitySelection, ATextColumnIsNoMeasure) {
+    auto run = [](Session& s, int m) {
+        CapabilitySetup setup;
+        setup.measures = {m};
+        setup.groups = {2};  // a text column groups well
+        CapabilitySelection sel;
+        BuildCapabilitySelection(s, setup, sel);
+        return std::string();
+    };
+    EXPECT_EQ(test::RefusalOf(run, 1), test::kWeightRefusal);
+    EXPECT_EQ(test::RefusalOf(run, 4), "");
 }
 
 }  // namespace

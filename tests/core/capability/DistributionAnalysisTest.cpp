@@ -162,6 +162,21 @@ TEST(FitDistribution, WeibullModeOnlyAboveShapeOne) {
     EXPECT_NEAR(f.s.WeibullMode, 17.67082898342484 * std::pow(1 - 1 / 3.33079183995362, 1 / 3.33079183995362), 1e-9);
 }
 
+TEST(FitDistribution, WeibullFarFromZeroKeepsItsDigits) {
+    // Ten values 1e6 ± 0.02. R, logs about the middle value (lm on log(x)
+    // itself gives NA: the logs agree to 15 digits):
+    //   x <- 1e6 + c(-0.02, -0.015, -0.011, -0.004, 0, 0.003, 0.007, 0.012, 0.016, 0.02)
+    //   mr <- ((1:10) - 0.3)/10.4; d <- log1p((x - x[5])/x[5])
+    //   f <- lm(log(-log1p(-mr)) ~ d); b <- coef(f)[2]; x[5]*exp(-coef(f)[1]/b)
+    Fixture f;
+    f.Load({1e6 + 0.007, 1e6 - 0.02, 1e6 + 0.016, 1e6 - 0.004, 1e6, 1e6 + 0.02, 1e6 - 0.015, 1e6 + 0.003,
+            1e6 - 0.011, 1e6 + 0.012});
+    f.Fit(DistFamily::Weibull);
+    ASSERT_EQ(f.s.FitError, 0);
+    EXPECT_NEAR(static_cast<double>(f.s.Shape / 81993569.116536677L), 1.0, 1e-10);
+    EXPECT_NEAR(static_cast<double>(f.s.Scale - 1000000.0071799305L), 0.0, 1e-7);
+}
+
 TEST(FitDistribution, NoneFitsNothing) {
     Fixture f;
     f.Load(Eight);

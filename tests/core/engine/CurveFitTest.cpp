@@ -261,9 +261,21 @@ TEST(CurveFitTest, SingularAndTooFewPairs) {
         EXPECT_EQ(cs.StatErrorCode, 1) << CurveModelName(m);
         EXPECT_TRUE(CurveModelRefuses(m, 2, 0)) << CurveModelName(m);
     }
-    EXPECT_TRUE(CurveModelRefuses(CurveModel::Quadratic, -1, 5));
-    EXPECT_FALSE(CurveModelRefuses(CurveModel::Linear, -1, -5));
-    EXPECT_FALSE(CurveModelRefuses(CurveModel::Exponential, -1, 5));
+    // Only ln x needs x > 0 and 1/x x other than 0: a polynomial is a polynomial at 0 and below.
+    struct Rule {
+        int model;
+        double x, y;
+        bool refused;
+    };
+    const Rule rules[] = {
+        {CurveModel::Linear, -1, -5, false},     {CurveModel::Exponential, -1, 5, false},
+        {CurveModel::Logarithmic, 0, 5, true},   {CurveModel::Power, -1, 5, true},
+        {CurveModel::Inverse, 0, 5, true},       {CurveModel::Inverse, -1, -5, false},
+        {CurveModel::S, 0, 5, true},             {CurveModel::Quadratic, -1, -5, false},
+        {CurveModel::Fifth, 0, 5, false},        {CurveModel::Proportional, -2, -5, false},
+    };
+    for (const Rule& r : rules)
+        EXPECT_EQ(CurveModelRefuses(r.model, r.x, r.y), r.refused) << CurveModelName(r.model) << " x " << r.x;
     EXPECT_EQ(CurveModelRefusal(CurveModel::Growth), "Values \u2264 0 found.\nCannot perform Growth Curve Fit.");
 }
 

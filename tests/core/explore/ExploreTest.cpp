@@ -13,6 +13,8 @@
 #include "explore/Explore.h"
 #include "session/Session.h"
 #include "worksheet/DataFile.h"
+#include "../worksheet/TestSheets.h"
+#include "explore/ScatterPlot.h"
 
 namespace amx {
 namespace {
@@ -554,6 +556,40 @@ TEST(CustomStats, ListItemsAndLookup) {
     EXPECT_EQ(FindCustomStat("40"), 40);
     EXPECT_EQ(FindCustomStat("82"), -1);
     EXPECT_EQ(FindCustomStat("nope"), -1);
+}
+
+// Explore's analyses and the scatter plot take measurements: a request naming
+// a text column is refused (the window lists it greyed); Length passes.
+TEST(ExploreSelection, TextColumnsAreRefusedAsMeasurements) {
+    const std::function<std::string(Session&, int)> runs[] = {
+        [](Session& s, int m) {
+            ExploreRequest rq;
+            rq.columns = {m};
+            TRunInfo ri;
+            BuildExploreSelection(s, rq, ri);
+            return std::string();
+        },
+        [](Session& s, int m) {
+            ExploreRequest rq;
+            rq.mode = ExploreMode::Reference;
+            rq.measure = m;
+            rq.references = {2};  // grouped by the text column Shift
+            TRunInfo ri;
+            BuildExploreSelection(s, rq, ri);
+            return std::string();
+        },
+        [](Session& s, int m) {
+            ScatterRequest rq;
+            rq.xcol = 3;
+            rq.ycol = m;
+            ComputeScatter(s, rq);
+            return std::string();
+        },
+    };
+    for (const auto& run : runs) {
+        EXPECT_EQ(test::RefusalOf(run, 1), test::kWeightRefusal);
+        EXPECT_EQ(test::RefusalOf(run, 4), "");
+    }
 }
 
 }  // namespace

@@ -81,6 +81,20 @@ TEST(GroupPlotDataTest, PooledComparisonIntervalsOfPlantGrowth) {
     EXPECT_EQ(lsd.titles, (std::vector<std::string>{"Least Significant Differences (t-test)", "95.00% Intervals"}));
 }
 
+TEST(GroupPlotDataTest, TukeyIntervalOfTheOnlyGroupWithASpread) {
+    // Group 1 (4, 7, 5, 9, 6) is the only group of two or more values: the
+    // studentized range of one mean is 2·t, so the half-width is
+    // qt(0.975, 4) * sd(c(4, 7, 5, 9, 6)) / sqrt(5) = 2.3883883881, the t interval.
+    Session s;
+    test::LoadSheet(s, {"y", "g"}, {{"4", "1"}, {"7", "1"}, {"5", "1"}, {"9", "1"}, {"6", "1"}, {"3", "2"}});
+    TRunInfo ri = ByGroups(s, 1, 2);
+    const GroupPlotData t = ComputeGroupPlot(s, ri, GroupPlotType::Tukey, {});
+    EXPECT_EQ(t.dfTotal, 4);
+    const GroupPlotGroup& g = t.groups[0];
+    EXPECT_NEAR((g.boxHigh - g.boxLow) / 2, 2.3883883881, 1e-6);
+    EXPECT_NEAR(g.circle, 6.2, 1e-12);
+}
+
 TEST(GroupPlotDataTest, OneValueGroupsHaveNoIntervals) {
     // A standard deviation of one value has no interval: the circle alone.
     // With every group a single value no variance is pooled: the comparison

@@ -78,8 +78,8 @@ TEST(ScatterTest, RefusalsResetTheModelAndKeepThePoints) {
     const struct {
         int model;
         bool refused;
-    } cases[] = {{CurveModel::Logarithmic, true}, {CurveModel::Quadratic, true}, {CurveModel::Growth, true},
-                 {CurveModel::Exponential, true}, {CurveModel::Linear, false}};
+    } cases[] = {{CurveModel::Logarithmic, true}, {CurveModel::Quadratic, false}, {CurveModel::Growth, true},
+                 {CurveModel::Exponential, true},  {CurveModel::Linear, false},   {CurveModel::Inverse, true}};
     for (const auto& c : cases) {
         rec.entries.clear();
         ScatterRequest rq;
@@ -107,6 +107,40 @@ TEST(ScatterTest, RefusalsResetTheModelAndKeepThePoints) {
     const ScatterResult r = ComputeScatter(s, rq);
     EXPECT_TRUE(r.regressionError);
     EXPECT_EQ(rec.TextsOf(MessageKind::Error).at(0), "Regression Error");
+}
+
+TEST(ScatterTest, PolynomialsFitFromXZeroNistWampler) {
+    // NIST StRD Wampler1 and Wampler2 (x = 0 ... 20): degree-5 polynomials
+    // that fit exactly; certified coefficients 1, 1, 1, 1, 1, 1 and
+    // 1, 0.1, 0.01, 0.001, 0.0001, 0.00001, residual standard deviation 0.
+    const char* wampler1[] = {"1",      "6",      "63",      "364",     "1365",    "3906",    "9331",
+                              "19608",  "37449",  "66430",   "111111",  "177156",  "271453",  "402234",
+                              "579195", "813616", "1118481", "1508598", "2000719", "2613660", "3368421"};
+    const char* wampler2[] = {"1.00000",  "1.11111",  "1.24992",  "1.42753",  "1.65984",  "1.96875",  "2.38336",
+                              "2.94117",  "3.68928",  "4.68559",  "6.00000",  "7.71561",  "9.92992",  "12.75603",
+                              "16.32384", "20.78125", "26.29536", "33.05367", "41.26528", "51.16209", "63.00000"};
+    test::Rows rows;
+    for (int i = 0; i <= 20; ++i) rows.push_back({std::to_string(i), wampler1[i], wampler2[i]});
+    Session s;
+    RecordingMessages rec;
+    s.messages = &rec;
+    test::LoadSheet(s, {"x", "Wampler1", "Wampler2"}, rows);
+    const struct {
+        int ycol;
+        double coef[6];
+    } cases[] = {{2, {1, 1, 1, 1, 1, 1}}, {3, {1, 0.1, 0.01, 0.001, 0.0001, 0.00001}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ycol);
+        ScatterRequest rq;
+        rq.xcol = 1;
+        rq.ycol = c.ycol;
+        rq.model = CurveModel::Fifth;
+        const ScatterResult r = ComputeScatter(s, rq);
+        ASSERT_TRUE(r.fitted);
+        EXPECT_TRUE(rec.entries.empty());
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(static_cast<double>(r.coef[k] / c.coef[k]), 1.0, 1e-10) << "B" << k;
+        EXPECT_NEAR(static_cast<double>(r.r2), 1.0, 1e-12);
+    }
 }
 
 TEST(ScatterTest, FileModificationFootnote) {

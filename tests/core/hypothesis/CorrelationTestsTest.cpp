@@ -211,6 +211,28 @@ TEST(CorrelationMatrixTest, PearsonAndSpearmanAgainstR) {
     EXPECT_EQ(r.grid.rows[0][3], "10 ");
 }
 
+TEST(CorrelationMatrixTest, ACoefficientOfZeroIsShown) {
+    // cor(1:5, c(2, 5, 3, 1, 4)) and the same with method = "spearman": both
+    // exactly 0, p = 1 (cor.test, exact = FALSE). Only a coefficient that
+    // cannot be formed (the constant column) leaves its cell empty.
+    Session s;
+    test::LoadSheet(s, {"X", "Y", "K"}, {{"1", "2", "7"}, {"2", "5", "7"}, {"3", "3", "7"}, {"4", "1", "7"}, {"5", "4", "7"}});
+    CorrMatrixRequest rq;
+    rq.rows = {1};
+    rq.cols = {2, 3};
+    rq.decimals = 3;
+    for (CorrMeasure m : {CorrMeasure::Pearson, CorrMeasure::Spearman}) {
+        rq.measure = m;
+        const CorrMatrixResult r = ComputeCorrMatrix(s, rq);
+        SCOPED_TRACE(r.title);
+        EXPECT_FALSE(r.cells[0][0].empty);
+        EXPECT_EQ(r.grid.rows[0][1], "0.000 ");
+        EXPECT_NEAR(static_cast<double>(r.cells[0][0].p), 1.0, 1e-15);
+        EXPECT_TRUE(r.cells[0][1].empty);
+        EXPECT_EQ(r.grid.rows[0][2], "");
+    }
+}
+
 TEST(CorrelationMatrixTest, CrossTableMeasures) {
     // chisq.test(table(a, b), correct = FALSE): 3.6, p 0.05777957, V 0.6.
     Session s;

@@ -123,14 +123,15 @@ TEST(MsaKappaTest, MultiColumnRows) {
         EXPECT_NEAR(static_cast<double>(r.SE), c.se, 5e-7);
         EXPECT_EQ(r.pSym, MissingValue);
     }
-    // No complete item: n 0, κ 0, κmax and the tests not formed.
+    // No complete item: n 0, κ 0, κmax not formed, p(Kappa) the 999 of "not available".
     const std::vector<double> none(13, 3.0);
     const std::vector<std::span<const double>> excluded = {none, x2};
     const KappaRow empty = MultiKappaRow(excluded, true, 0, CategoryList(excluded), 3.0);
     EXPECT_EQ(empty.n, 0);
     EXPECT_EQ(empty.kappa, 0);
     EXPECT_EQ(empty.kappaMax, MissingValue);
-    EXPECT_EQ(empty.pKappa, MissingValue);
+    EXPECT_EQ(empty.pKappa, 999);
+    EXPECT_EQ(empty.pSym, MissingValue);
 }
 
 TEST(MsaKappaTest, SystemValidity) {
@@ -225,6 +226,28 @@ TEST(MsaKappaTest, AcceptableCodeOutsideTheRatingsAndEmptyRows) {
     const std::string coded = test::ReportText(pane);
     EXPECT_NE(coded.find("Category Analysis (m1 vs m2) - Nonconforming Only"), std::string::npos) << coded;
     EXPECT_EQ(coded.find("1 vs Not         2"), std::string::npos);
+}
+
+TEST(MsaKappaTest, MultiColumnRowWithoutCompleteItemsPrints999) {
+    // Every item has a trial rated with the acceptable code 1, so no item is
+    // complete for the nonconforming multi-column rows: n 0 and p(Kappa) 999.000.
+    Session s;
+    test::LoadSheet(s, {"T1", "T2", "T3"}, {{"1", "2", "3"}, {"2", "1", "3"}, {"3", "2", "1"}, {"1", "3", "2"}});
+    MsaSettings st;
+    st.level = MsaDataLevel::Nominal;
+    MsaSetup setup = test::Assign(s, st, {{1, 2, 3}});
+    st.CheckRange(true);
+    st.rangeText = "1";
+    ReportDocument pane;
+    WriteMsaReport(s, setup, st, BuildItemMatrix(s, setup, st), pane);
+    const std::string text = test::ReportText(pane);
+    const std::size_t block = text.find("Category Analysis (All Measures) - Nonconforming Only");
+    ASSERT_NE(block, std::string::npos) << text;
+    const std::size_t at = text.find("Overall", block);
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_NE(line.find("     0"), std::string::npos) << line;
+    EXPECT_NE(line.find("999.000"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -202,5 +202,17 @@ TEST(MsaItemMatrixTest, NominalModesAndRowFilter) {
     EXPECT_EQ(grid.Table().RowCount(), 5);
 }
 
+TEST(MsaSetupTest, VariablesStudiesRefuseTextNominalOnesTakeIt) {
+    MsaSetup setup;
+    setup.rows = {{"A", {4, 1}}};
+    MsaSettings nominal;
+    nominal.level = MsaDataLevel::Nominal;
+    EXPECT_EQ(test::RefusalOf([&](Session& s, int) { return RefuseTextMeasurements(s, setup, {}) ? "" : "kept"; }, 0),
+              test::kWeightRefusal);
+    EXPECT_EQ(test::RefusalOf([&](Session& s, int) { return RefuseTextMeasurements(s, setup, nominal) ? "refused" : ""; },
+                              0),
+              "");
+}
+
 }  // namespace
 }  // namespace amx

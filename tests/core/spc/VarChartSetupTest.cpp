@@ -8,6 +8,7 @@
 #include "../worksheet/TestSheets.h"
 #include "spc/VarChartSetup.h"
 #include "worksheet/modifications/ProcessIf.h"
+#include "spc/AttrChart.h"
 
 namespace amx {
 namespace {
@@ -335,6 +336,35 @@ TEST(VarChartSetup, SampleBucketsMatchBruteForce) {
                              g.values.begin() + static_cast<std::ptrdiff_t>(g.offset[i + 1]));
         ASSERT_EQ(got, ref) << trial;
         ASSERT_EQ(g.breakAfter, refBreak) << trial;
+    }
+}
+
+// Control charts plot measurements and counts, never a text column's level
+// codes; Length (numbers) is charted.
+TEST(VarChartSetupTest, ChartsRefuseATextColumn) {
+    auto varChart = [](Session& s, int m) {
+        VarSetupState st;
+        st.columnCount = 4;
+        st.measures = {m};
+        VarChartSetup out;
+        std::string message;
+        ValidateVarChartSetup(s, st, out, message);
+        return message;
+    };
+    auto attrChart = [](Session& s, int m) {
+        AttrSetupState st;
+        st.columnCount = 4;
+        st.measures = {m};
+        st.fields[0].constant = true;
+        st.fields[0].sizeText = "50";
+        AttrChartSetup out;
+        std::string message;
+        ValidateAttrChartSetup(s, st, out, message);
+        return message;
+    };
+    for (const auto& run : {std::function<std::string(Session&, int)>(varChart), {attrChart}}) {
+        EXPECT_EQ(test::RefusalOf(run, 1), test::kWeightRefusal);
+        EXPECT_EQ(test::RefusalOf(run, 4), "");
     }
 }
 

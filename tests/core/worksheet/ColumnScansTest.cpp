@@ -52,8 +52,8 @@ TEST(ColumnScansTest, GetColumnInfoStopsAtAValueTheModelCannotTake) {
     };
     const Case cases[] = {
         {CurveModel::Linear, 4, false},     {CurveModel::Exponential, 3, true},
-        {CurveModel::Logarithmic, 1, true}, {CurveModel::Growth, 1, true},
-        {CurveModel::Quadratic, 1, true},
+        {CurveModel::Logarithmic, 1, true}, {CurveModel::Growth, 3, true},
+        {CurveModel::Quadratic, 4, false},  {CurveModel::Inverse, 1, true},
     };
     for (const Case& c : cases) {
         TCurveFit f;

@@ -18,7 +18,7 @@ TEST(ModificationOptions, ConditionTextsSetTheRules) {
     ASSERT_TRUE(GetFileModString(s));
     EXPECT_EQ(s.FileModStringLine,
               "Missing When: X = 999  Missing When: X >= 1,000  Process If: Fill Weight > 5 or  "
-              "Process If: Lot Not in [1]  Transform: LN(2X + 1)");
+              "Process If: Lot Not in [level 1 (\"a\")]  Transform: LN(2X + 1)");
 
     ASSERT_TRUE(SetProcessIfFromTexts(s, {"2 in 5, 7"}, false, error)) << error;
     EXPECT_EQ(s.ProcessIfText1, "Fill Weight in [5,7]");

@@ -96,16 +96,18 @@ TEST(ProcessIf, ConditionsSelectTheRowsOfEveryLoad) {
     const Case cases[] = {
         {"greater", Conditions({2, "Weight", Greater, "5"}), "Process If: Weight > 5", {2, 5},
          "Process If: Weight > 5"},
-        {"text column compares by level number", Conditions({1, "Lot", Equal, "2"}), "Process If: Lot = 2", {2, 5},
-         "Process If: Lot = 2"},
+        {"text column compares by level number", Conditions({1, "Lot", Equal, "2"}),
+         "Process If: Lot = level 2 (\"b\")", {2, 5}, "Process If: Lot = level 2 (\"b\")"},
         {"a missing cell meets no ordering", Conditions({2, "Weight", Less, "8"}), "Process If: Weight < 8",
          {1, 2, 4}, "Process If: Weight < 8"},
         {"a missing cell differs from every value", Conditions({2, "Weight", NotEqual, "7"}),
          "Process If: Weight <> 7", {1, 3, 4, 5}, "Process If: Weight <> 7"},
         {"and", Conditions({1, "Lot", LessEqual, "2"}, {2, "Weight", GreaterEqual, "7"}),
-         "Process If: Lot <= 2, Weight >= 7", {2, 5}, "Process If: Lot <= 2 and Weight >= 7"},
-        {"or", Conditions({1, "Lot", Equal, "3"}, {2, "Weight", Equal, "5"}, 1), "Process If: Lot = 3, Weight = 5",
-         {1, 4}, "Process If: Lot = 3 or Weight = 5"},
+         "Process If: Lot <= level 2 (\"b\"), Weight >= 7", {2, 5},
+         "Process If: Lot <= level 2 (\"b\") and Weight >= 7"},
+        {"or", Conditions({1, "Lot", Equal, "3"}, {2, "Weight", Equal, "5"}, 1),
+         "Process If: Lot = level 3 (\"c\"), Weight = 5",
+         {1, 4}, "Process If: Lot = level 3 (\"c\") or Weight = 5"},
         {"All or a condition passes every row", Conditions({1, "Lot", All, ""}, {2, "Weight", Greater, "3"}, 1),
          "Process If: Weight > 3", {1, 2, 3, 4, 5}, "Process If: Weight > 3"},
         {"All and a condition is the condition", Conditions({1, "Lot", All, ""}, {2, "Weight", Greater, "6"}),
@@ -144,6 +146,58 @@ TEST(ProcessIf, InListWithABlankEntryMatchesMissingCells) {
         const std::vector<double> expected =
             answer == Answer::Yes ? std::vector<double>{1, 2, 3} : std::vector<double>{1, 2};
         EXPECT_EQ(LoadColumn(s, 3), expected);
+    }
+}
+
+// Lot: text levels B = 1, A = 2 and the text "1" = 3, with two missing cells.
+void LoadNamedLots(Session& s) {
+    LoadSheet(s, {"Lot", "Height"}, {{"B", "1"}, {"A", "2"}, {"1", "3"}, {"", "4"}, {"B", "5"}, {"", "6"}});
+}
+
+TEST(ProcessIf, TextColumnSaysWhetherALevelMatchedByNameOrNumber) {
+    // "1" names the third level; "2" names none, so it is the second level's number.
+    using namespace PiRelation;
+    const struct {
+        const char* value;
+        const char* status;
+        std::vector<double> heights;
+    } cases[] = {
+        {"1", "Process If: Lot = \"1\"", {3}},
+        {"2", "Process If: Lot = level 2 (\"A\")", {2}},
+        {"b", "Process If: Lot = \"B\"", {1, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Session s;
+        LoadNamedLots(s);
+        EXPECT_EQ(ApplyProcessIfDialog(s, Conditions({1, "Lot", Equal, c.value})), c.status);
+        EXPECT_EQ(LoadColumn(s, 2), c.heights);
+        ASSERT_TRUE(GetFileModString(s));
+        EXPECT_EQ(s.FileModString, c.status);
+    }
+}
+
+TEST(ProcessIf, TextColumnListWithABlankEntryMatchesMissingCells) {
+    for (Answer answer : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        Session s;
+        RecordingMessages msgs;
+        msgs.scriptedAnswers = {answer};
+        s.messages = &msgs;
+        LoadNamedLots(s);
+        const std::string status = ApplyProcessIfDialog(s, Conditions({1, "Lot", PiRelation::In, "1, ,2"}));
+        ASSERT_EQ(msgs.Questions().size(), 1u);
+        if (answer == Answer::Yes) {
+            EXPECT_EQ(status, "Process If: Lot in [\"1\",,level 2 (\"A\")]");
+            EXPECT_EQ(LoadColumn(s, 2), (std::vector<double>{2, 3, 4, 6}));
+        } else {
+            EXPECT_EQ(status, "Process If: Lot in [\"1\",level 2 (\"A\")]");
+            EXPECT_EQ(LoadColumn(s, 2), (std::vector<double>{2, 3}));
+        }
+        // Reopened, the box gives the same list back.
+        const std::vector<double> before = LoadColumn(s, 2);
+        ApplyProcessIfDialog(s, CurrentProcessIfInput(s));
+        EXPECT_EQ(LoadColumn(s, 2), before);
     }
 }
 
@@ -205,13 +259,13 @@ TEST(FileModString, LinesOfTheActiveRulesInOrder) {
     ASSERT_TRUE(GetFileModString(s));
     EXPECT_EQ(s.FileModString,
               "Missing When: X = 999\r\nMissing When: X > 1000\r\nProcess If: Weight > 5 or\r\n"
-              "Process If: Lot in [1,2]\r\nTransform: 2X + 3");
+              "Process If: Lot in [level 1 (\"a\"),level 2 (\"b\")]\r\nTransform: 2X + 3");
     EXPECT_EQ(s.FileModStringTab,
               "Missing When: X = 999\r\n\tMissing When: X > 1000\r\n\tProcess If: Weight > 5 or\r\n\t"
-              "Process If: Lot in [1,2]\r\n\tTransform: 2X + 3");
+              "Process If: Lot in [level 1 (\"a\"),level 2 (\"b\")]\r\n\tTransform: 2X + 3");
     EXPECT_EQ(s.FileModStringLine,
               "Missing When: X = 999  Missing When: X > 1000  Process If: Weight > 5 or  "
-              "Process If: Lot in [1,2]  Transform: 2X + 3");
+              "Process If: Lot in [level 1 (\"a\"),level 2 (\"b\")]  Transform: 2X + 3");
 
     ApplyMissingDialog(s, Relations(0, 0), "", "");
     ApplyProcessIfDialog(s, Conditions({1, "Lot", PiRelation::All, ""}, {2, "Weight", PiRelation::Less, "9"}));

@@ -1,9 +1,11 @@
 #pragma once
 // Small worksheets for the tests, written as rows of cell texts.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/Messages.h"
 #include "session/Session.h"
 #include "worksheet/DataList.h"
 
@@ -29,6 +31,31 @@ inline void LoadSheet(Session& s, const std::vector<std::string>& names, const R
 // The current sample A_Array[1..ATop].
 inline std::vector<double> Sample(const Session& s) {
     return std::vector<double>(s.A_Array.begin() + 1, s.A_Array.begin() + 1 + s.ATop);
+}
+
+// Weight turned text by the "1.2x" of row 3; Shift holds text groups; Size
+// and Length hold numbers.
+inline void LoadSheetWithATextMeasure(Session& s) {
+    LoadSheet(s, {"Weight", "Shift", "Size", "Length"},
+              {{"1.5", "Day", "5", "10.1"},
+               {"1.7", "Night", "5", "10.4"},
+               {"1.2x", "Day", "5", "9.8"},
+               {"1.6", "Night", "5", "10.0"},
+               {"1.4", "Day", "5", "10.3"}});
+}
+inline const std::string kWeightRefusal =
+    "Weight holds text (row 3: \"1.2x\"), so its values are level codes, not measurements.";
+
+// What a procedure run on that sheet with `measure` as its measurement
+// refused: the message it returned, else the text of its first error box.
+inline std::string RefusalOf(const std::function<std::string(Session&, int)>& run, int measure) {
+    Session s;
+    RecordingMessages rec;
+    s.messages = &rec;
+    LoadSheetWithATextMeasure(s);
+    std::string seen = run(s, measure);
+    if (seen.empty() && !rec.TextsOf(MessageKind::Error).empty()) seen = rec.TextsOf(MessageKind::Error)[0];
+    return seen;
 }
 
 }  // namespace amx::test

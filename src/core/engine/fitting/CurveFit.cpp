@@ -59,7 +59,13 @@ bool CurveModelLogY(int fit) {
 
 bool CurveModelRefuses(int fit, double x, double y) {
     if (CurveModelLogY(fit) && !(y > 0)) return true;
-    return fit > CurveModel::Exponential && !(x > 0);
+    switch (fit) {
+        case CurveModel::Logarithmic:
+        case CurveModel::Power: return !(x > 0);
+        case CurveModel::Inverse:
+        case CurveModel::S: return x == 0;
+        default: return false;
+    }
 }
 
 std::string CurveModelRefusal(int fit) {

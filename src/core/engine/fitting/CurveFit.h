@@ -33,8 +33,9 @@ inline constexpr int Count = 14;
 const char* CurveModelName(int fit);
 // The model takes ln y (Exponential, Power, Compound, Growth, S).
 bool CurveModelLogY(int fit);
-// The pair cannot enter the model: y <= 0 where ln y is taken, x <= 0 for every
-// model after Exponential in the list.
+// The pair cannot enter the model: y <= 0 where ln y is taken, x <= 0 where
+// ln x is (Logarithmic, Power), x = 0 where 1/x is (Inverse, S). Polynomials
+// and the line through the origin take any x.
 bool CurveModelRefuses(int fit, double x, double y);
 // "Values ≤ 0 found." + line break + "Cannot perform <name> Curve Fit."
 std::string CurveModelRefusal(int fit);

@@ -131,18 +131,40 @@ int LevelOf(const std::vector<std::string>& levels, std::string_view name, bool*
     return k;
 }
 
-// A text column's "in" list: names separated by commas.
-std::vector<std::string> ListNames(const std::string& text) {
-    std::vector<std::string> out;
+// One entry of a text column's "in" list, read as the numeric lists are: a
+// tab is a missing entry, a blank between commas a blank comma (a missing
+// entry while the blank-commas answer is Yes).
+struct ListEntry {
+    enum Kind { Name, BlankComma, Missing } kind;
+    std::string name;
+};
+
+std::vector<ListEntry> ListEntries(const std::string& text) {
+    std::vector<ListEntry> out;
     std::size_t start = 0;
     for (;;) {
         const std::size_t at = text.find(',', start);
-        std::string name = Trimmed(std::string_view(text).substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (!name.empty()) out.push_back(std::move(name));
+        const std::string_view piece =
+            std::string_view(text).substr(start, at == std::string::npos ? std::string::npos : at - start);
+        std::string name = Trimmed(piece);
+        if (!name.empty())
+            out.push_back({ListEntry::Name, std::move(name)});
+        else if (piece.find('\t') != std::string_view::npos)
+            out.push_back({ListEntry::Missing, {}});
+        else if (at != std::string::npos)
+            out.push_back({ListEntry::BlankComma, {}});
         if (at == std::string::npos) break;
         start = at + 1;
     }
     return out;
+}
+
+// How a condition text names a level: its text in quotes when the typed value
+// named it, "level k" with the text when the value was its number, so a
+// report says which rule matched (a column may hold the text "1" as level 3).
+std::string DescribeLevel(const std::vector<std::string>& levels, int level, bool byNumber) {
+    const std::string quoted = "\"" + levels[static_cast<std::size_t>(level) - 1] + "\"";
+    return byNumber ? "level " + std::to_string(level) + " (" + quoted + ")" : quoted;
 }
 
 }  // namespace
@@ -184,8 +206,12 @@ std::string ProcessIfInputError(Session& s, const ProcessIfDialogInput& input) {
             return "Enter a value to compare " + c.name + " with.";
         const std::vector<std::string> levels = ProcessIfLevels(s, c.column);
         if (levels.empty()) continue;
-        const std::vector<std::string> names =
-            IsListRelation(c.relation) ? ListNames(value) : std::vector<std::string>{value};
+        std::vector<std::string> names{value};
+        if (IsListRelation(c.relation)) {
+            names.clear();
+            for (ListEntry& e : ListEntries(c.value))
+                if (e.kind == ListEntry::Name) names.push_back(std::move(e.name));
+        }
         for (const std::string& n : names)
             if (!LevelOf(levels, n)) return "\"" + n + "\" is not a value of " + c.name + ".";
     }
@@ -202,6 +228,80 @@ ProcessIfDialogInput CurrentProcessIfInput(const FileModState& fm) {
                   IsListRelation(p.Sign2) ? ListBoxText(p.XV2, p.SLA2) : p.XV2};
     return in;
 }
+
+namespace {
+
+// The fields of one condition its value box sets, and the value as the
+// condition text prints it.
+struct ConditionValue {
+    double& X;
+    std::string& XV;
+    std::vector<double>& LA;
+    std::vector<std::string>& SLA;
+    std::string& shown;
+};
+
+// A text column compares its level numbers; the user names levels.
+void SetLevelValue(Session& s, const std::vector<std::string>& levels, std::uint8_t sign, const std::string& text,
+                   ConditionValue v) {
+    if (!IsListRelation(sign)) {
+        bool byNumber = false;
+        const int level = LevelOf(levels, Trimmed(text), &byNumber);
+        v.X = level;
+        if (level && !byNumber) v.XV = levels[static_cast<std::size_t>(level) - 1];
+        v.shown = level ? DescribeLevel(levels, level, byNumber) : v.XV;
+        return;
+    }
+    v.XV = v.shown = "[";
+    for (const ListEntry& e : ListEntries(text)) {
+        if (v.LA.size() >= MaxListEntries) break;
+        std::string described;
+        if (e.kind == ListEntry::Name) {
+            bool byNumber = false;
+            const int level = LevelOf(levels, e.name, &byNumber);
+            if (!level) continue;
+            v.LA.push_back(level);
+            v.SLA.push_back(byNumber ? e.name : levels[static_cast<std::size_t>(level) - 1]);
+            described = DescribeLevel(levels, level, byNumber);
+        } else if (e.kind == ListEntry::Missing || BlankCommaIsMissing(s)) {
+            v.LA.push_back(MissingValue);  // matches the column's missing cells
+            v.SLA.emplace_back();
+        } else {
+            continue;
+        }
+        const char* comma = v.LA.size() > 1 ? "," : "";
+        v.XV += comma + v.SLA.back();
+        v.shown += comma + described;
+    }
+    v.XV += "]";
+    v.shown += "]";
+}
+
+void SetConditionValue(Session& s, std::uint8_t sign, int column, const std::string& text, ConditionValue v) {
+    v.LA.clear();
+    v.SLA.clear();
+    const std::vector<std::string> levels = sign ? ProcessIfLevels(s, column) : std::vector<std::string>();
+    if (!levels.empty()) {
+        SetLevelValue(s, levels, sign, text, v);
+        return;
+    }
+    if (IsListRelation(sign)) {
+        ValueList list = ParseValueList(s, text);
+        const std::size_t n = std::min<std::size_t>(list.size(), MaxListEntries);
+        v.LA.assign(list.values.begin(), list.values.begin() + static_cast<std::ptrdiff_t>(n));
+        v.SLA.assign(list.texts.begin(), list.texts.begin() + static_cast<std::ptrdiff_t>(n));
+        v.XV = "[";
+        for (std::size_t i = 0; i < n; ++i) v.XV += (i ? "," : "") + v.SLA[i];
+        v.XV += "]";
+    } else {
+        // A value that does not convert compares as 0.
+        v.X = static_cast<double>(TextToExtended(s, text));
+        s.StatErrorCode = 0;
+    }
+    v.shown = v.XV;
+}
+
+}  // namespace
 
 std::string ApplyProcessIfDialog(Session& s, const ProcessIfDialogInput& input) {
     ProcessIfRec& p = s.ProcessIf;
@@ -231,58 +331,19 @@ std::string ApplyProcessIfDialog(Session& s, const ProcessIfDialogInput& input) 
     p.XV1 = c1.value;
     p.XV2 = c2.value;
 
-    auto setValue = [&s](std::uint8_t sign, int column, const std::string& text, double& X, std::string& XV,
-                         std::vector<double>& LA, std::vector<std::string>& SLA) {
-        LA.clear();
-        SLA.clear();
-        // A text column compares its level numbers; the user names levels.
-        const std::vector<std::string> levels = sign ? ProcessIfLevels(s, column) : std::vector<std::string>();
-        if (!levels.empty()) {
-            if (IsListRelation(sign)) {
-                XV = "[";
-                for (const std::string& n : ListNames(text)) {
-                    bool byNumber = false;
-                    const int level = LevelOf(levels, n, &byNumber);
-                    if (!level || LA.size() >= MaxListEntries) continue;
-                    LA.push_back(level);
-                    SLA.push_back(byNumber ? n : levels[static_cast<std::size_t>(level) - 1]);
-                    XV += (LA.size() > 1 ? "," : "") + SLA.back();
-                }
-                XV += "]";
-            } else {
-                bool byNumber = false;
-                const int level = LevelOf(levels, Trimmed(text), &byNumber);
-                X = level;
-                if (level && !byNumber) XV = levels[static_cast<std::size_t>(level) - 1];
-            }
-            return;
-        }
-        if (IsListRelation(sign)) {
-            ValueList list = ParseValueList(s, text);
-            const std::size_t n = std::min<std::size_t>(list.size(), MaxListEntries);
-            LA.assign(list.values.begin(), list.values.begin() + static_cast<std::ptrdiff_t>(n));
-            SLA.assign(list.texts.begin(), list.texts.begin() + static_cast<std::ptrdiff_t>(n));
-            XV = "[";
-            for (std::size_t i = 0; i < n; ++i) XV += (i ? "," : "") + SLA[i];
-            XV += "]";
-        } else {
-            // A value that does not convert compares as 0.
-            X = static_cast<double>(TextToExtended(s, text));
-            s.StatErrorCode = 0;
-        }
-    };
-    setValue(p.Sign1, p.PiIndex1, c1.value, p.X1, p.XV1, p.LA1, p.SLA1);
-    setValue(p.Sign2, p.PiIndex2, c2.value, p.X2, p.XV2, p.LA2, p.SLA2);
+    std::string shown1, shown2;
+    SetConditionValue(s, p.Sign1, p.PiIndex1, c1.value, {p.X1, p.XV1, p.LA1, p.SLA1, shown1});
+    SetConditionValue(s, p.Sign2, p.PiIndex2, c2.value, {p.X2, p.XV2, p.LA2, p.SLA2, shown2});
 
     p.Active = true;
     s.ProcessIfText1.clear();
     s.ProcessIfText2.clear();
     if (has1)
-        s.ProcessIfText1 = p.Xstr1 + ProcessIfRelationSpaced(p.Sign1) + p.XV1;
+        s.ProcessIfText1 = p.Xstr1 + ProcessIfRelationSpaced(p.Sign1) + shown1;
     else
         p.Sign1 = 0;
     if (has2)
-        s.ProcessIfText2 = p.Xstr2 + ProcessIfRelationSpaced(p.Sign2) + p.XV2;
+        s.ProcessIfText2 = p.Xstr2 + ProcessIfRelationSpaced(p.Sign2) + shown2;
     else
         p.Sign2 = 0;
 
