@@ -118,18 +118,6 @@ struct DrawContext {
     std::vector<double> PerSlot() const { return std::vector<double>(static_cast<std::size_t>(S) + 1, MissingValue); }
 };
 
-// Slots in point order: a break leaves one empty slot after its point.
-void AssignSlots(DrawContext& c) {
-    const int N = c.N();
-    c.slot.assign(static_cast<std::size_t>(N) + 1, 0);
-    int next = 1;
-    for (int p = 1; p <= N; ++p) {
-        c.slot[static_cast<std::size_t>(p)] = next++;
-        if (p < N && c.At(VarCol::Break, p) == 1) ++next;
-    }
-    c.S = N > 0 ? next - 1 : 0;
-}
-
 // The horizontal axis: the slots and their labels (the order number, or the
 // axis-label column's cell in the point's starting row).
 void SetHorizontalAxis(ControlChartDrawing& d, const DrawContext& c) {
@@ -198,45 +186,6 @@ struct LimitColumns {
     int lcl, cl, ucl, se;
 };
 
-// One zone band, in multiples of SE from CL (+/-9 stands for the limit).
-struct BandDef {
-    ChartInk ink;
-    double lo, hi;
-};
-
-// The band's edges by slot, each stopping at the limits where they exist
-// (and at zero on a dispersion chart); false when no slot has the band.
-bool BandEdges(const DrawContext& c, const BandDef& b, const LimitColumns& cols, bool dispersion,
-               ChartZoneBand& band) {
-    band.lower = c.PerSlot();
-    band.upper = c.PerSlot();
-    bool any = false;
-    for (int p = 1; p <= c.N(); ++p) {
-        const double cl = c.At(cols.cl, p), se = c.At(cols.se, p), lcl = c.At(cols.lcl, p), ucl = c.At(cols.ucl, p);
-        if (!Valid(cl) || !Valid(se)) continue;
-        double lo = b.lo == -9 ? lcl : cl + b.lo * se;
-        double hi = b.hi == 9 ? ucl : cl + b.hi * se;
-        if (!Valid(lo) || !Valid(hi)) continue;
-        if (Valid(lcl)) {
-            lo = std::max(lo, lcl);
-            hi = std::max(hi, lcl);
-        }
-        if (Valid(ucl)) {
-            lo = std::min(lo, ucl);
-            hi = std::min(hi, ucl);
-        }
-        if (dispersion) {
-            lo = std::max(lo, 0.0);
-            hi = std::max(hi, 0.0);
-        }
-        if (!(hi > lo)) continue;
-        band.lower[c.SlotOf(p)] = lo;
-        band.upper[c.SlotOf(p)] = hi;
-        any = true;
-    }
-    return any;
-}
-
 // Both edges take two vertices per slot at the same keys, so the fill
 // between them pairs up slot by slot.
 void BandPath(ChartZoneBand& band, int S) {
@@ -264,26 +213,25 @@ void BandPath(ChartZoneBand& band, int S) {
     }
 }
 
-// Zone bands around CL +/- 1 and 2 standard errors; in black and white only
-// the middle ones.
+// Zone bands around CL +/- 1 and 2 standard errors, stopping at zero on a
+// dispersion chart.
 void AddZoneBands(ChartPanel& panel, const DrawContext& c, const LimitColumns& cols, bool dispersion) {
-    const BandDef all[] = {{ChartInk::ZoneOuter, -9, -2}, {ChartInk::ZoneMiddle, -2, -1},
-                           {ChartInk::ZoneInner, -1, 1},  {ChartInk::ZoneMiddle, 1, 2},
-                           {ChartInk::ZoneOuter, 2, 9}};
-    for (const auto& b : all) {
-        if (c.view.blackAndWhite && b.ink != ChartInk::ZoneMiddle) continue;
-        ChartZoneBand band;
-        band.ink = b.ink;
-        if (!BandEdges(c, b, cols, dispersion, band)) continue;
+    const auto& T = c.data.table;
+    const ZoneColumns zone{T.col[cols.lcl], T.col[cols.cl], T.col[cols.ucl], T.col[cols.se]};
+    for (ChartZoneBand& band : ZoneBands(zone, c.slot, c.N(), c.S, dispersion, c.view.blackAndWhite)) {
         BandPath(band, c.S);
         panel.bands.push_back(std::move(band));
     }
 }
 
-// The zones when asked for, then LCL, centerline and UCL as steps.
+// The zones and their markers when asked for, then LCL, centerline and UCL
+// as steps.
 void AddLimitLines(ChartPanel& panel, const DrawContext& c, const std::string& chart, const LimitColumns& cols,
                    bool dispersion) {
-    if (c.view.zones) AddZoneBands(panel, c, cols, dispersion);
+    if (c.view.zones) {
+        AddZoneBands(panel, c, cols, dispersion);
+        AddZoneMarkers(panel, chart + " ", c.data.table.col[cols.cl], c.data.table.col[cols.se], c.slot, c.N());
+    }
     AddStepLine(panel, chart + " LCL", ChartInk::Limit, ChartStroke::Solid, true, LimitColumn(c, cols.lcl));
     AddStepLine(panel, chart + " Centerline", ChartInk::Centerline, ChartStroke::Solid, true,
                 LimitColumn(c, cols.cl));
@@ -459,7 +407,7 @@ ControlChartDrawing BuildVarChartDrawing(Session& s, const VarChartSetup& setup,
                                          const VarChartData& data, const VarChartView& view) {
     const VarChartShown shown = VarChartShownOf(setup.settings, view.sizing);
     DrawContext c{s, setup, sel, setup.settings, data, view, shown, shown.location && !view.removeLocation, {}, 0};
-    AssignSlots(c);
+    c.slot = BreakSlots(data.table.col[VarCol::Break], data.N, c.S);
     ControlChartDrawing d;
     d.sizing = std::clamp(view.sizing, 10, 90);
     d.connect = view.connect;
