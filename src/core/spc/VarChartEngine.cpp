@@ -62,8 +62,6 @@ std::vector<long double> MovingRanges(const std::vector<long double>& v, int w) 
     return out;
 }
 
-bool IsIndividualLayout(int layout) { return layout == 1 || layout == 5 || layout == 8 || layout == 12; }
-
 // Dispersion methods that give a process sigma B.
 bool SuppliesSigma(int method) {
     return method == Method::KnownStdDev || (method >= Method::AverageMR && method <= Method::AverageVariance);
@@ -126,6 +124,9 @@ struct LoadPlan {
     bool locComputed;  // location limits computed here (not the user's, not "None")
     bool locCentre;    // a location centerline is drawn
     bool dispCentre, dispLimits;
+    // Both charts carry the user's limits: nothing is estimated from them,
+    // not even a process sigma.
+    bool bothUserDefined;
     long double sigmaKnown;
     Needs need;
     // A point with a dispersion statistic's limits: subgroups of one value
@@ -172,6 +173,8 @@ LoadPlan PlanOf(Session& s, const TVarChartSettings& cs) {
                   .locCentre = locComputed || (locOn && locMethod == Method::CenterlineOnly),
                   .dispCentre = dispCentre,
                   .dispLimits = dispCentre && dispMethod != Method::CenterlineOnly,
+                  .bothUserDefined =
+                      locOn && dispOn && locMethod == Method::UserDefined && dispMethod == Method::UserDefined,
                   .sigmaKnown = cs.SigmaKnown ? cs.KnownSigma : Missing,
                   .need = {}};
     plan.d2w = D2Factor(plan.ctx, w);
@@ -499,7 +502,8 @@ struct SigmaSource {
 };
 
 // The process sigma of a point: the dispersion method's B, else the sigma
-// behind the location standard error, else none.
+// behind the location standard error (unless the user gave the limits of
+// both charts), else none.
 void FillProcessSigma(const LoadPlan& plan, ChartArrayType& T, int p, long long n, long double B,
                       SigmaSource& source) {
     if (Known(B) && B > 0) {
@@ -507,7 +511,7 @@ void FillProcessSigma(const LoadPlan& plan, ChartArrayType& T, int p, long long 
         source.dispersion = true;
         return;
     }
-    if (!plan.locOn || !Ok(T.at(VarCol::LocSE, p))) return;
+    if (plan.bothUserDefined || !plan.locOn || !Ok(T.at(VarCol::LocSE, p))) return;
     const double se = T.at(VarCol::LocSE, p);
     double sigma = se;
     if (n >= 2 && plan.locType == ChartType::Mean)
