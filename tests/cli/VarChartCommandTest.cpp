@@ -78,6 +78,7 @@ TEST_F(VarChartCommand, SetupErrorsGoToStderr) {
          "User Defined Location Limits Not Valid!\n"},
         {"--measures Nope", 2, "No such column: Nope"},
         {"--measures X --zone1 5/5", 2, "A zone rule needs K below M"},
+        {"--measures X --size 13", 1, "No complete subgroup: sample size larger than the data!\n"},
     };
     for (const auto& c : cases) {
         auto o = Run(c.args);

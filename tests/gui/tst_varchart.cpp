@@ -271,6 +271,60 @@ private slots:
         Shot(w, "varchart-bw");
     }
 
+    void labelsStayBySlotAndOptionsOutliveAction() {
+        TForm_VARsetup* s = Setup();
+        auto* data = s->findChild<QListWidget*>("DataVariablesListBox");
+        data->item(0)->setSelected(true);
+        data->item(2)->setSelected(true);
+        s->findChild<QToolButton*>("MeasureAddButton")->click();
+        s->findChild<QCheckBox*>("ConstantSampleSizeCheckBox")->setChecked(true);
+        s->findChild<QPushButton*>("ActionButton")->click();
+        TVARchart_Form* w = ChartWindow();
+        QVERIFY(w);
+        auto* list = w->findChild<QListWidget*>("SelectionList");
+        QCOMPARE(list->count(), 2);
+        QTimer::singleShot(0, [] {
+            auto* edit = QApplication::activeModalWidget()->findChild<QLineEdit*>();
+            edit->setText("Tool change");
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        emit w->ChartPlot()->pointClicked(0, 3);
+        for (const char* option : {"DisplayZones1", "DisplayViolationCodes1", "AddLimitInformation1"})
+            Item(w, option)->trigger();
+
+        // Labels belong to slots: picking the other selection keeps them.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QCOMPARE(w->Drawing().title.back(), std::string("Mean and Range Chart: Hour"));
+        QCOMPARE(w->Data().Labels[0][3], std::string("Tool change"));
+        QCOMPARE(int(w->Drawing().labels.size()), 1);
+
+        // The read-out names the zone markers at CL + SE and CL - SE.
+        w->resize(900, 640);
+        w->Plot()->replot();
+        const auto& markers = w->Drawing().panels[0].markers;
+        QCOMPARE(int(markers.size()), 2);
+        const QPoint at(qRound(w->Plot()->xAxis->coordToPixel(markers[1].x[0])),
+                        qRound(w->Plot()->yAxis->coordToPixel(markers[1].y[0])));
+        QMouseEvent move(QEvent::MouseMove, at, w->Plot()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w->Plot(), &move);
+        QCOMPARE(w->findChild<QLabel*>("LineTitleLabel")->text(), QString("Location Zone 1b"));
+
+        // Another variable selection puts the chart away; the next "&Action"
+        // draws the new chart with the options as they were.
+        s->findChild<QListWidget*>("DataVariablesListBox")->item(0)->setSelected(true);  // Lot
+        s->findChild<QToolButton*>("SetsButton")->click();
+        QVERIFY(!w->isVisible());
+        s->findChild<QPushButton*>("ActionButton")->click();
+        QCOMPARE(ChartWindow(), w);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->View().zones && w->View().codes && w->View().limitInfo);
+        QVERIFY(Item(w, "DisplayZones1")->isChecked());
+        QVERIFY(!w->Drawing().footnote.empty());
+        QVERIFY(!w->Drawing().panels[0].bands.empty());
+        QCOMPARE(int(w->Drawing().sets.size()), 3);
+        Shot(w, "varchart-kept-options");
+    }
+
     void changedDataSendsTheUserBackToTheSetup() {
         TForm_VARsetup* s = Setup();
         TVARchart_Form* w = Action(s, true);

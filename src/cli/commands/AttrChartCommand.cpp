@@ -18,7 +18,7 @@
 #include "report/ReportDocument.h"
 #include "report/ReportWriters.h"
 #include "session/Session.h"
-#include "spc/AttrChart.h"
+#include "spc/AttrChartRun.h"
 #include "spc/ControlTests.h"
 #include "worksheet/DataList.h"
 
@@ -47,34 +47,10 @@ int Pick(const std::string& text, const std::vector<std::vector<std::string>>& n
     return -1;
 }
 
-int RunAttrChart(AttrChartOptions& o) {
-    const int type = Pick(o.type, {{"p"}, {"np"}, {"c"}, {"u"}});
-    if (type < 0) return AttrChartUsage("--type takes p, np, c or u");
-    const int method = Pick(o.limits, {{"none"},
-                                       {"exact"},
-                                       {"normal", "Normal Approximation"},
-                                       {"avg-mr", "Average Moving Range"},
-                                       {"median-mr", "Median Moving Range"},
-                                       {"std-dev", "Standard Deviation"},
-                                       {"centerline", "Centerline Only"},
-                                       {"user", "User Defined"}});
-    if (method < 0)
-        return AttrChartUsage("--limits takes none, exact, normal, avg-mr, median-mr, std-dev, centerline or user");
-    const int centre = Pick(o.centre, {{"mean"}, {"median"}, {"known", "Known Parameter"}});
-    if (centre < 0) return AttrChartUsage("--centerline takes mean, median or known");
-    if (!o.sizeColumn.empty() && !o.size.empty()) return AttrChartUsage("Give either --size-column or --size");
-    if (!o.measures.empty() && (!o.measure.empty() || !o.groups.empty()))
-        return AttrChartUsage("Give either --measures, or --measure with --groups");
-
-    Session s;
-    StderrMessages messages;
-    s.messages = &messages;
-    s.ControlTests = LoadControlTestSettings(s);
-    if (!LoadDataFile(s, o.source)) return 1;
-    if (const int rc = ApplyControlTestOptions(o.tests, s.ControlTests, "attrchart")) return rc;
-
-    // The setup window.
-    AttrSetupState st;
+// The setup window's entries from the options. 0, or the exit status: 2 for
+// a column that does not exist, 1 when the count or grouping columns are
+// missing (where the window only beeps).
+int SetupOf(const AttrChartOptions& o, int type, int method, int centre, const Session& s, AttrSetupState& st) {
     ResetAttrSetup(st, HaveData(s) ? MaxCol(s) : 0);
     ChooseAttrType(st, type);
     ChooseAttrMethod(st, method);
@@ -131,30 +107,49 @@ int RunAttrChart(AttrChartOptions& o) {
         std::fputs("No count column or no grouping columns: give --measure and --groups.\n", stderr);
         return 1;
     }
-    AttrChartSetup setup;
-    std::string error;
-    if (!ValidateAttrChartSetup(s, st, setup, error)) {
-        if (!error.empty()) messages.Error(error);
-        return 1;
-    }
-    auto selections = BuildAttrSelections(s, setup);
-    if (!o.selection.empty()) {
-        std::erase_if(selections, [&](const AttrSelection& c) { return Lower(c.name) != Lower(o.selection); });
-        if (selections.empty()) {
-            std::fprintf(stderr, "No chart selection named %s\n", o.selection.c_str());
-            return 1;
-        }
-    }
-    if (selections.empty()) {
-        std::fputs("No chart selection holds a point.\n", stderr);
-        return 1;
-    }
+    return 0;
+}
 
+// The point table of one loaded selection, as the result table printed.
+ResultTable PointsTable(const Session& s, const AttrChartOptions& o, const AttrChartSetup& setup,
+                        const AttrSelection& sel, const AttrChartData& d) {
     const TAttrChartSettings& cs = setup.settings;
     auto num = [&](double x) {
         return x == MissingValue ? ResultCell("") : ResultCell(FormatFixed(o.decimals, x, false), x);
     };
     auto plain = [](double x) { return x == MissingValue ? std::string() : FormatGeneral(x); };
+    ResultTable t;
+    t.caption = AttrChartTitle(s, setup, sel, "").back();
+    t.header = {"Point", "Label", "Set", "Count", "Size", "Statistic", "LCL", "CL", "UCL", "SE", "Codes", "Break"};
+    const auto& T = d.table;
+    for (int p = 1; p <= d.N; ++p) {
+        const double set = T.at(AttrCol::Set, p);
+        const std::string label = cs.AxisLabelColumn > 0
+                                      ? s.worksheet.Cell(cs.AxisLabelColumn, static_cast<int>(T.at(AttrCol::Axis, p)))
+                                      : std::to_string(p);
+        t.AddRow({std::to_string(p), label,
+                  cs.SetsColumn == 0 ? "" : set == MissingValue ? "Missing" : FormatGeneral(set),
+                  plain(T.at(AttrCol::Count, p)), plain(T.at(AttrCol::Size, p)), num(T.at(AttrCol::Statistic, p)),
+                  num(T.at(AttrCol::LCL, p)), num(T.at(AttrCol::CL, p)), num(T.at(AttrCol::UCL, p)),
+                  num(T.at(AttrCol::SE, p)), d.CodesOf(p), T.at(AttrCol::Break, p) == 1 ? "yes" : ""});
+    }
+    return t;
+}
+
+// One file per selection: the first under PATH, the next as PATH with .2,
+// .3, ... before the extension.
+std::string NumberedPath(std::string path, int index) {
+    if (path.empty() || index == 1) return path;
+    const auto dot = path.find_last_of('.');
+    const auto slash = path.find_last_of('/');
+    const std::string suffix = "." + std::to_string(index);
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + suffix;
+    return path.insert(dot, suffix);
+}
+
+// Each selection's table and limit summary (text on stdout, or the tables
+// with --format json or csv), the --rtf report and the chart files.
+int PrintSelections(Session& s, const AttrChartOptions& o, const AttrChartResult& run) {
     ResultOutput out("attrchart", o.output);
     out.SetSource(s, s.DataFilename);
     ReportDocument summaries, rtf;
@@ -168,28 +163,12 @@ int RunAttrChart(AttrChartOptions& o) {
     rtfLine("File: " + s.DataFilename, heading);
     const bool text = o.output.format == OutputFormat::Text;
     bool renderFailed = false;
-    int index = 0;
-    for (const auto& sel : selections) {
-        AttrChartData d;
-        LoadAttrChart(s, setup, sel.v, o.breaks, d);
-        ResultTable t;
-        t.caption = AttrChartTitle(s, setup, sel, "").back();
-        t.header = {"Point", "Label", "Set", "Count", "Size", "Statistic", "LCL", "CL", "UCL", "SE", "Codes",
-                    "Break"};
-        const auto& T = d.table;
-        for (int p = 1; p <= d.N; ++p) {
-            const double set = T.at(AttrCol::Set, p);
-            const std::string label = cs.AxisLabelColumn > 0
-                                          ? s.worksheet.Cell(cs.AxisLabelColumn, static_cast<int>(T.at(AttrCol::Axis, p)))
-                                          : std::to_string(p);
-            t.AddRow({std::to_string(p), label,
-                      cs.SetsColumn == 0 ? "" : set == MissingValue ? "Missing" : FormatGeneral(set),
-                      plain(T.at(AttrCol::Count, p)), plain(T.at(AttrCol::Size, p)), num(T.at(AttrCol::Statistic, p)),
-                      num(T.at(AttrCol::LCL, p)), num(T.at(AttrCol::CL, p)), num(T.at(AttrCol::UCL, p)),
-                      num(T.at(AttrCol::SE, p)), d.CodesOf(p), T.at(AttrCol::Break, p) == 1 ? "yes" : ""});
-        }
+    for (std::size_t i = 0; i < run.selections.size(); ++i) {
+        const AttrSelection& sel = run.selections[i];
+        const AttrChartData& d = run.charts[i];
+        const ResultTable t = PointsTable(s, o, run.setup, sel, d);
         out.Table(sel.name, t);
-        const auto summary = AttrLimitSummary(s, cs, d);
+        const auto summary = AttrLimitSummary(s, run.setup.settings, d);
         ReportDocument one;
         for (ReportDocument* doc : {&one, &summaries}) {
             if (doc == &summaries) {
@@ -208,27 +187,59 @@ int RunAttrChart(AttrChartOptions& o) {
         for (const auto& l : ResultTableLines(t)) rtfLine(l, body);
         rtfLine("", body);
         for (const auto& l : summary) rtfLine(l, body);
-
-        ++index;
-        if (o.render.Wanted()) {
-            // One file per selection: the first under PATH, the next as
-            // PATH with .2, .3, ... before the extension.
-            auto numbered = [&](std::string path) {
-                if (path.empty() || index == 1) return path;
-                const auto dot = path.find_last_of('.');
-                const auto slash = path.find_last_of('/');
-                const std::string suffix = "." + std::to_string(index);
-                if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + suffix;
-                return path.insert(dot, suffix);
-            };
-            if (RenderAttrChart(s, setup, sel, d, o.render, numbered(o.render.svg), numbered(o.render.png)))
-                renderFailed = true;
-        }
+        const int index = static_cast<int>(i) + 1;
+        if (o.render.Wanted() && RenderAttrChart(s, run.setup, sel, d, o.render, NumberedPath(o.render.svg, index),
+                                                 NumberedPath(o.render.png, index)))
+            renderFailed = true;
     }
     if (!text) out.Report(summaries);
     if (const int code = out.Finish(); code != 0) return code;
     if (!SaveRtfReport(rtf, o.rtfPath)) return 1;
     return renderFailed ? 1 : 0;
+}
+
+int AttrChartCommand(const AttrChartOptions& o) {
+    const int type = Pick(o.type, {{"p"}, {"np"}, {"c"}, {"u"}});
+    if (type < 0) return AttrChartUsage("--type takes p, np, c or u");
+    const int method = Pick(o.limits, {{"none"},
+                                       {"exact"},
+                                       {"normal", "Normal Approximation"},
+                                       {"avg-mr", "Average Moving Range"},
+                                       {"median-mr", "Median Moving Range"},
+                                       {"std-dev", "Standard Deviation"},
+                                       {"centerline", "Centerline Only"},
+                                       {"user", "User Defined"}});
+    if (method < 0)
+        return AttrChartUsage("--limits takes none, exact, normal, avg-mr, median-mr, std-dev, centerline or user");
+    const int centre = Pick(o.centre, {{"mean"}, {"median"}, {"known", "Known Parameter"}});
+    if (centre < 0) return AttrChartUsage("--centerline takes mean, median or known");
+    if (!o.sizeColumn.empty() && !o.size.empty()) return AttrChartUsage("Give either --size-column or --size");
+    if (!o.measures.empty() && (!o.measure.empty() || !o.groups.empty()))
+        return AttrChartUsage("Give either --measures, or --measure with --groups");
+
+    Session s;
+    StderrMessages messages;
+    s.messages = &messages;
+    s.ControlTests = LoadControlTestSettings(s);
+    if (!LoadDataFile(s, o.source)) return 1;
+    if (const int rc = ApplyControlTestOptions(o.tests, s.ControlTests, "attrchart")) return rc;
+
+    AttrChartRequest rq;
+    if (const int rc = SetupOf(o, type, method, centre, s, rq.setup)) return rc;
+    rq.selection = o.selection;
+    rq.loadCharts = true;
+    rq.showBreaks = o.breaks;
+    AttrChartResult run;
+    std::string error;
+    if (!RunAttrChart(s, rq, run, error)) {
+        if (!error.empty()) messages.Error(error);
+        return 1;
+    }
+    if (run.selections.empty()) {
+        messages.Error("No chart selection holds a point.");
+        return 1;
+    }
+    return PrintSelections(s, o, run);
 }
 
 const CliCommandRegistration kAttrChart{
@@ -276,7 +287,7 @@ const CliCommandRegistration kAttrChart{
             "PATH with .2, .3, ... before the extension.\n"
             "Exit status: 0 on success; 1 when the setup is refused (the message goes to stderr), no selection\n"
             "holds a point, or a file cannot be written; 2 on bad usage.");
-        return [o] { return RunAttrChart(*o); };
+        return [o] { return AttrChartCommand(*o); };
     }};
 
 }  // namespace

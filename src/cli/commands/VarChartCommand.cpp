@@ -26,7 +26,7 @@
 #include "report/ReportWriters.h"
 #include "session/Session.h"
 #include "spc/ControlTests.h"
-#include "spc/VarChartEngine.h"
+#include "spc/VarChartRun.h"
 #include "worksheet/DataFile.h"
 #include "worksheet/DataList.h"
 
@@ -143,63 +143,38 @@ int FinishTables(ResultOutput& results, const std::vector<std::string>& lines, c
     return results.Finish();
 }
 
-int RunVarChart(VarChartOptions o) {
-    const std::string &measures = o.measures, &sample = o.sample, &size = o.size,
-                      &sets = o.sets, &groups = o.groups, &loc = o.loc, &disp = o.disp, &locLimits = o.locLimits,
-                      &dispLimits = o.dispLimits, &locCentre = o.locCentre, &dispCentre = o.dispCentre,
-                      &axis = o.axis, &selection = o.selection, &rtfPath = o.rtfPath, &mu = o.mu, &sigma = o.sigma, &stdErr = o.stdErr, &mrCount = o.mrCount;
-    const std::array<std::string, 3>&locUser = o.locUser, &dispUser = o.dispUser;
-    std::array<bool, 3> locGiven{}, dispGiven{};
-    for (int i = 0; i < 3; ++i) {
-        locGiven[static_cast<std::size_t>(i)] = !locUser[static_cast<std::size_t>(i)].empty();
-        dispGiven[static_cast<std::size_t>(i)] = !dispUser[static_cast<std::size_t>(i)].empty();
-    }
-    const bool rows = o.rows, positive = o.positive, breaks = o.breaks;
-    const int decimals = o.decimals;
-    if (!sample.empty() && !size.empty()) return VarChartUsage("Give either --sample or --size");
-    ResultOutput results("varchart", o.output);
-    const bool tables = o.output.format != OutputFormat::Text;
-
-    Session s;
-    StderrMessages messages;
-    s.messages = &messages;
-    s.ControlTests = LoadControlTestSettings(s);
-    if (!LoadDataFile(s, o.source)) return 1;
-    results.SetSource(s, o.source.file);
-
-    // The tests window.
-    if (const int rc = ApplyControlTestOptions(o.tests, s.ControlTests, "varchart")) return rc;
-
-    // The setup window.
-    VarSetupState st;
+// The setup window's entries from the options, in the order a user sets
+// them (each choice applies the window's linked defaults). 0, or the exit
+// status of bad usage.
+int SetupOf(const VarChartOptions& o, const Session& s, VarSetupState& st) {
     st.columnCount = MaxCol(s);
     std::vector<int> measureCols;
-    if (measures.empty() && MaxCol(s) == 1) measureCols = {1};
-    for (const auto& item : SplitList(measures)) {
+    if (o.measures.empty() && MaxCol(s) == 1) measureCols = {1};
+    for (const auto& item : SplitList(o.measures)) {
         const int c = FindColumn(s, item);
         if (c == 0) return VarChartUsage("No such column: " + item);
         measureCols.push_back(c);
     }
     if (measureCols.empty()) return VarChartUsage("Choose the measures with --measures");
     SetMeasures(st, measureCols);
-    if (rows) SetLayoutRows(st, true);
-    if (!sample.empty()) {
-        const int c = FindColumn(s, sample);
-        if (c == 0) return VarChartUsage("No such column: " + sample);
+    if (o.rows) SetLayoutRows(st, true);
+    if (!o.sample.empty()) {
+        const int c = FindColumn(s, o.sample);
+        if (c == 0) return VarChartUsage("No such column: " + o.sample);
         SetSampleColumn(st, c);
     }
-    if (!size.empty()) {
+    if (!o.size.empty()) {
         int err = 0;
-        const int n = ConvertInteger(size, err);
+        const int n = ConvertInteger(o.size, err);
         if (err != 0 || n < 2 || n > 999) return VarChartUsage("--size takes a whole number from 2 to 999");
         SetConstantSize(st, true);
         st.sampleSize = n;
     }
-    if (!sets.empty()) {
-        st.setsColumn = FindColumn(s, sets);
-        if (st.setsColumn == 0) return VarChartUsage("No such column: " + sets);
+    if (!o.sets.empty()) {
+        st.setsColumn = FindColumn(s, o.sets);
+        if (st.setsColumn == 0) return VarChartUsage("No such column: " + o.sets);
     }
-    for (const auto& item : SplitList(groups)) {
+    for (const auto& item : SplitList(o.groups)) {
         const int c = FindColumn(s, item);
         if (c == 0) return VarChartUsage("No such column: " + item);
         st.groupColumns.push_back(c);
@@ -218,118 +193,142 @@ int RunVarChart(VarChartOptions o) {
         apply(pos);
         return true;
     };
-    if (!choose(loc, ListsOf(st).locType, [&](int p) { ChooseLocType(st, p); }, "location chart")) return 2;
-    if (!choose(disp, ListsOf(st).dispType, [&](int p) { ChooseDispType(st, p); }, "dispersion chart")) return 2;
-    if (!choose(dispLimits, ListsOf(st).dispLimit, [&](int p) { ChooseDispLimit(st, p); }, "dispersion limits"))
+    if (!choose(o.loc, ListsOf(st).locType, [&](int p) { ChooseLocType(st, p); }, "location chart")) return 2;
+    if (!choose(o.disp, ListsOf(st).dispType, [&](int p) { ChooseDispType(st, p); }, "dispersion chart")) return 2;
+    if (!choose(o.dispLimits, ListsOf(st).dispLimit, [&](int p) { ChooseDispLimit(st, p); }, "dispersion limits"))
         return 2;
-    if (!choose(locLimits, ListsOf(st).locLimit, [&](int p) { ChooseLocLimit(st, p); }, "location limits"))
+    if (!choose(o.locLimits, ListsOf(st).locLimit, [&](int p) { ChooseLocLimit(st, p); }, "location limits"))
         return 2;
     auto centre = [](const std::string& t) {
         const std::string l = Lower(t);
         return l == "average" ? 0 : l == "median" ? 1 : l == "known" ? 2 : -1;
     };
-    if (!locCentre.empty() && (st.locCenter = centre(locCentre)) < 0) return VarChartUsage("--loc-centerline: average, median or known");
-    if (!dispCentre.empty() && (st.dispCenter = centre(dispCentre)) < 0)
+    if (!o.locCentre.empty() && (st.locCenter = centre(o.locCentre)) < 0)
+        return VarChartUsage("--loc-centerline: average, median or known");
+    if (!o.dispCentre.empty() && (st.dispCenter = centre(o.dispCentre)) < 0)
         return VarChartUsage("--disp-centerline: average, median or known");
-    st.muText = mu;
-    st.sigmaText = sigma;
-    st.stdErrText = stdErr;
-    st.mrCountText = mrCount;
-    st.locUserText = locUser;
-    st.dispUserText = dispUser;
-    st.locUserBox = locGiven;
-    st.dispUserBox = dispGiven;
-    st.positiveLimitsOnly = positive;
-    if (!axis.empty()) {
-        st.axisLabelColumn = FindColumn(s, axis);
-        if (st.axisLabelColumn == 0) return VarChartUsage("No such column: " + axis);
+    st.muText = o.mu;
+    st.sigmaText = o.sigma;
+    st.stdErrText = o.stdErr;
+    st.mrCountText = o.mrCount;
+    st.locUserText = o.locUser;
+    st.dispUserText = o.dispUser;
+    for (std::size_t i = 0; i < 3; ++i) {
+        st.locUserBox[i] = !o.locUser[i].empty();
+        st.dispUserBox[i] = !o.dispUser[i].empty();
     }
+    st.positiveLimitsOnly = o.positive;
+    if (!o.axis.empty()) {
+        st.axisLabelColumn = FindColumn(s, o.axis);
+        if (st.axisLabelColumn == 0) return VarChartUsage("No such column: " + o.axis);
+    }
+    return 0;
+}
 
-    VarChartSetup setup;
-    std::string error;
-    if (!ValidateVarChartSetup(s, st, setup, error)) {
-        if (!error.empty()) messages.Error(error);
-        return 1;
-    }
-    auto selections = BuildChartSelections(s, setup);
-    if (!selection.empty()) {
-        std::erase_if(selections, [&](const ChartSelection& c) { return Lower(c.name) != Lower(selection); });
-        if (selections.empty()) {
-            std::fprintf(stderr, "No chart selection named %s\n", selection.c_str());
-            return 1;
-        }
-    }
-    if (selections.empty()) {
-        std::fputs("No chart selection holds a point.\n", stderr);
-        return 1;
-    }
-
-    if (o.files.Wanted())
-        if (const int rc = WriteVarChartFiles(s, setup, selections.front(), breaks, o.files); rc != 0) return rc;
-    if (o.info.Wanted()) return RunVarChartInfo(s, setup, selections, breaks, decimals, rtfPath, o.info);
-
-    const TVarChartSettings& cs = setup.settings;
+// The lines of one selection: its points with limits and codes, then each
+// set's centerlines and limits per subgroup size; with --format json or csv
+// the same as result tables.
+void AddSelectionLines(const Session& s, const VarChartOptions& o, const TVarChartSettings& cs,
+                       const ChartSelection& sel, const VarChartData& d, std::vector<std::string>& out,
+                       ResultOutput* results) {
     const std::string locName = cs.LocChartType ? ChartTypeName(cs.LocChartType) : "Location";
     const std::string dispName = cs.DispChartType ? ChartTypeName(cs.DispChartType) : "Dispersion";
-    auto num = [&](double x) { return x == MissingValue ? std::string() : FormatFixed(decimals, x, false); };
-    std::vector<std::string> out;
-    for (const auto& sel : selections) {
-        VarChartData d;
-        LoadVarChart(s, setup, sel, breaks, false, d);
-        out.push_back("Variables Control Chart: " + sel.name);
-        out.push_back("File: " + s.DataFilename);
-        out.push_back("");
-        Table t;
-        t.head = {"Point", "Label", "Set", "n", locName, "LCL", "CL", "UCL", "SE", "Codes (Loc)", dispName, "LCL",
-                  "CL", "UCL", "SE", "Codes (Disp)", "Sigma Est", "Break"};
-        for (int p = 1; p <= d.N; ++p) {
-            const auto& T = d.table;
-            const double set = T.at(VarCol::Set, p);
-            std::string label = std::to_string(p);
-            if (cs.AxisLabelColumn > 0)
-                label = s.worksheet.Cell(cs.AxisLabelColumn, static_cast<int>(T.at(VarCol::Axis, p)));
-            std::vector<std::string> row{std::to_string(p), label, set == MissingValue ? "Missing" : FormatGeneral(set),
-                                        FormatGeneral(T.at(VarCol::N, p))};
-            int codes = 0;
-            for (int entry : kPointEntries) row.push_back(entry ? num(T.at(entry, p)) : d.CodesOf(codes++, p));
-            row.push_back(T.at(VarCol::Break, p) == 1 ? "yes" : "");
-            t.rows.push_back(std::move(row));
-        }
-        for (auto& l : t.Lines()) out.push_back(std::move(l));
-        if (tables && o.page != "limits")
-            results.Table("points", PointsTable("Variables Control Chart: " + sel.name, t.rows, locName, dispName, d));
-        const std::string method = MethodTableName(d.SigmaMethod, cs.LocChartType, cs.DispChartType);
-        for (const auto& set : d.sets) {
-            out.push_back("");
-            out.push_back("Set " + set.name + ": " + std::to_string(set.points) + " points, grand mean " +
-                          (set.grandMean == MissingValue ? std::string("none") : num(set.grandMean)));
-            Table lim;
-            lim.head = {"n", "", "Loc LCL", "Loc CL", "Loc UCL", "Disp LCL", "Disp CL", "Disp UCL", "Sigma"};
-            for (const auto& z : set.sizes)
-                lim.rows.push_back({std::to_string(z.n), "", num(z.locLCL), num(z.locCL), num(z.locUCL),
-                                    num(z.dispLCL), num(z.dispCL), num(z.dispUCL), num(z.sigma)});
-            out.push_back("Sigma method: " + (d.SigmaMethod ? method : std::string("none")));
-            for (auto& l : lim.Lines()) out.push_back(std::move(l));
-            if (tables && o.page != "points")
-                results.Table("limits", LimitsTable(sel.name + ", set " + set.name, lim.rows, set.sizes));
-        }
-        out.push_back("");
+    auto num = [&](double x) { return x == MissingValue ? std::string() : FormatFixed(o.decimals, x, false); };
+    out.push_back("Variables Control Chart: " + sel.name);
+    out.push_back("File: " + s.DataFilename);
+    out.push_back("");
+    Table t;
+    t.head = {"Point", "Label", "Set", "n", locName, "LCL", "CL", "UCL", "SE", "Codes (Loc)", dispName, "LCL",
+              "CL", "UCL", "SE", "Codes (Disp)", "Sigma Est", "Break"};
+    const auto& T = d.table;
+    for (int p = 1; p <= d.N; ++p) {
+        const double set = T.at(VarCol::Set, p);
+        std::string label = std::to_string(p);
+        if (cs.AxisLabelColumn > 0)
+            label = s.worksheet.Cell(cs.AxisLabelColumn, static_cast<int>(T.at(VarCol::Axis, p)));
+        std::vector<std::string> row{std::to_string(p), label, set == MissingValue ? "Missing" : FormatGeneral(set),
+                                    FormatGeneral(T.at(VarCol::N, p))};
+        int codes = 0;
+        for (int entry : kPointEntries) row.push_back(entry ? num(T.at(entry, p)) : d.CodesOf(codes++, p));
+        row.push_back(T.at(VarCol::Break, p) == 1 ? "yes" : "");
+        t.rows.push_back(std::move(row));
     }
-    if (tables) return FinishTables(results, out, rtfPath);
+    for (auto& l : t.Lines()) out.push_back(std::move(l));
+    if (results && o.page != "limits")
+        results->Table("points", PointsTable("Variables Control Chart: " + sel.name, t.rows, locName, dispName, d));
+    const std::string method = MethodTableName(d.SigmaMethod, cs.LocChartType, cs.DispChartType);
+    for (const auto& set : d.sets) {
+        out.push_back("");
+        out.push_back("Set " + set.name + ": " + std::to_string(set.points) + " points, grand mean " +
+                      (set.grandMean == MissingValue ? std::string("none") : num(set.grandMean)));
+        Table lim;
+        lim.head = {"n", "", "Loc LCL", "Loc CL", "Loc UCL", "Disp LCL", "Disp CL", "Disp UCL", "Sigma"};
+        for (const auto& z : set.sizes)
+            lim.rows.push_back({std::to_string(z.n), "", num(z.locLCL), num(z.locCL), num(z.locUCL),
+                                num(z.dispLCL), num(z.dispCL), num(z.dispUCL), num(z.sigma)});
+        out.push_back("Sigma method: " + (d.SigmaMethod ? method : std::string("none")));
+        for (auto& l : lim.Lines()) out.push_back(std::move(l));
+        if (results && o.page != "points") results->Table("limits", LimitsTable(sel.name + ", set " + set.name, lim.rows, set.sizes));
+    }
+    out.push_back("");
+}
+
+// Every selection's lines to stdout (and --rtf), or with --format json or
+// csv its tables.
+int PrintSelections(const Session& s, const VarChartOptions& o, const VarChartResult& run, ResultOutput& results) {
+    const bool tables = o.output.format != OutputFormat::Text;
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < run.selections.size(); ++i)
+        AddSelectionLines(s, o, run.setup.settings, run.selections[i], run.charts[i], out, tables ? &results : nullptr);
+    if (tables) return FinishTables(results, out, o.rtfPath);
     for (const auto& l : out) std::printf("%s\n", l.c_str());
-    if (!rtfPath.empty()) {
+    if (!o.rtfPath.empty()) {
         ReportDocument doc;
         TextFont body;
         for (const auto& l : out) {
             doc.AppendText(l, body);
             doc.EndLine(body);
         }
-        if (!SaveReport(doc, rtfPath)) {
+        if (!SaveReport(doc, o.rtfPath)) {
             std::fprintf(stderr, "File Error!\n");
             return 1;
         }
     }
     return 0;
+}
+
+int VarChartCommand(const VarChartOptions& o) {
+    if (!o.sample.empty() && !o.size.empty()) return VarChartUsage("Give either --sample or --size");
+    ResultOutput results("varchart", o.output);
+    Session s;
+    StderrMessages messages;
+    s.messages = &messages;
+    s.ControlTests = LoadControlTestSettings(s);
+    if (!LoadDataFile(s, o.source)) return 1;
+    results.SetSource(s, o.source.file);
+    if (const int rc = ApplyControlTestOptions(o.tests, s.ControlTests, "varchart")) return rc;
+
+    VarChartRequest rq;
+    if (const int rc = SetupOf(o, s, rq.setup)) return rc;
+    rq.selection = o.selection;
+    rq.loadCharts = true;
+    rq.showBreaks = o.breaks;
+    rq.showAllPoints = o.files.Wanted() && o.files.view.allPoints;
+    VarChartResult run;
+    std::string error;
+    if (!RunVarChart(s, rq, run, error)) {
+        if (!error.empty()) messages.Error(error);
+        return 1;
+    }
+    if (run.selections.empty()) {
+        messages.Error("No chart selection holds a point.");
+        return 1;
+    }
+    if (o.files.Wanted())
+        if (const int rc = WriteVarChartFiles(s, run.setup, run.selections.front(), run.charts.front(), o.files))
+            return rc;
+    if (o.info.Wanted()) return WriteVarChartInfo(s, run, o.decimals, o.rtfPath, o.info);
+    return PrintSelections(s, o, run, results);
 }
 
 const CliCommandRegistration kVarChart{
@@ -382,7 +381,7 @@ const CliCommandRegistration kVarChart{
         app.footer("Exit status: 0 on success, 1 when the setup is refused (the message goes to stderr), 2 on bad\n"
                    "usage.");
         AddVarChartInfoOptions(app, o->info);
-        return [o] { return RunVarChart(*o); };
+        return [o] { return VarChartCommand(*o); };
     }};
 
 }  // namespace

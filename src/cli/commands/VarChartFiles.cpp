@@ -22,11 +22,10 @@ void AddVarChartFileOptions(CLI::App& app, VarChartFileOptions& o) {
         ->group(view);
 }
 
-int WriteVarChartFiles(Session& s, const VarChartSetup& setup, const ChartSelection& sel, bool showBreaks,
+int WriteVarChartFiles(Session& s, const VarChartSetup& setup, const ChartSelection& sel, const VarChartData& data,
                        const VarChartFileOptions& o) {
     VarChartView view = o.view;
     o.chart.ApplyTo(view);
-    view.breaks = showBreaks;
     // The window's own rules: all values only where a chart has subgroups,
     // the ±3 sigma and specification lines with individual values or all
     // points.
@@ -34,8 +33,6 @@ int WriteVarChartFiles(Session& s, const VarChartSetup& setup, const ChartSelect
     if (xChart) view.allPoints = false;
     if (!xChart && !view.allPoints) view.sigmaLines = view.specs = false;
     if (!view.allPoints) view.removeLocation = false;
-    VarChartData data;
-    LoadVarChart(s, setup, sel, view.breaks, view.allPoints, data);
     return WriteControlChartFiles(BuildVarChartDrawing(s, setup, sel, data, view), o.chart.Style(),
                                   {o.chart.svg, o.chart.png});
 }

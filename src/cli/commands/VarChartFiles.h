@@ -23,10 +23,10 @@ struct VarChartFileOptions {
 
 void AddVarChartFileOptions(CLI::App& app, VarChartFileOptions& o);
 
-// Draws `sel` (loaded here with the view's breaks and all-points options) into
-// every file asked for. 0 on success, 1 when a file could not be written or
-// this build has no chart library (the message on stderr).
-int WriteVarChartFiles(Session& s, const VarChartSetup& setup, const ChartSelection& sel, bool showBreaks,
+// Draws the loaded selection `sel` into every file asked for (all points
+// only when `data` kept them). 0 on success, 1 when a file could not be
+// written or this build has no chart library (the message on stderr).
+int WriteVarChartFiles(Session& s, const VarChartSetup& setup, const ChartSelection& sel, const VarChartData& data,
                        const VarChartFileOptions& o);
 
 }  // namespace amx::cli

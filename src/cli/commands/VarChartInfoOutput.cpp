@@ -7,6 +7,7 @@
 #include "report/ReportWriters.h"
 #include "session/Session.h"
 #include "spc/VarChartReport.h"
+#include "spc/VarChartRun.h"
 
 namespace amx::cli {
 
@@ -39,17 +40,18 @@ OutputOptions FormatOf(const CLI::App* app) {
 
 }  // namespace
 
-int RunVarChartInfo(Session& s, const VarChartSetup& setup, const std::vector<ChartSelection>& selections,
-                    bool showBreaks, int decimals, const std::string& rtfPath, const VarChartInfoOptions& o) {
+int WriteVarChartInfo(Session& s, const VarChartResult& run, int decimals, const std::string& rtfPath,
+                      const VarChartInfoOptions& o) {
+    const VarChartSetup& setup = run.setup;
     ResultOutput out("varchart", FormatOf(o.app));
     out.SetSource(s, s.DataFilename);
     ReportDocument all;
     OutputWriter allWriter;
     allWriter.SetOutputPane(&all);
     const VarChartReportStyle style{decimals};
-    for (const auto& sel : selections) {
-        VarChartData data;
-        LoadVarChart(s, setup, sel, showBreaks, false, data);
+    for (std::size_t i = 0; i < run.selections.size(); ++i) {
+        const ChartSelection& sel = run.selections[i];
+        const VarChartData& data = run.charts[i];
         if (o.report) {
             ReportDocument doc;
             OutputWriter w;

@@ -8,8 +8,7 @@
 
 namespace amx {
 struct Session;
-struct VarChartSetup;
-struct ChartSelection;
+struct VarChartResult;
 }  // namespace amx
 
 namespace amx::cli {
@@ -25,10 +24,10 @@ struct VarChartInfoOptions {
 // Call it last among the command's declarations.
 void AddVarChartInfoOptions(CLI::App& app, VarChartInfoOptions& o);
 
-// Loads every selection and prints its report and/or grid (with --format);
+// Prints the report and/or grid (with --format) of every loaded selection;
 // `rtfPath` saves the reports (or, with --grid alone, the grids' text).
 // Returns the exit code.
-int RunVarChartInfo(Session& s, const VarChartSetup& setup, const std::vector<ChartSelection>& selections,
-                    bool showBreaks, int decimals, const std::string& rtfPath, const VarChartInfoOptions& o);
+int WriteVarChartInfo(Session& s, const VarChartResult& run, int decimals, const std::string& rtfPath,
+                      const VarChartInfoOptions& o);
 
 }  // namespace amx::cli

@@ -77,6 +77,12 @@ std::string CollapseSpaces(std::string_view text) {
     return out;
 }
 
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 std::string DropLastChar(std::string_view text) {
     if (text.empty()) return {};
     // Drop a whole UTF-8 character, not a stray byte of it.

@@ -24,6 +24,8 @@ std::string PadRight(std::string_view text, int width);
 std::string TrimSpaces(std::string_view text);
 std::string RemoveSpaces(std::string_view text);
 std::string CollapseSpaces(std::string_view text);
+// Equal texts, ASCII letters compared without their case.
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
 std::string DropLastChar(std::string_view text);
 // A column-list item without its two-letter column code.
 std::string DropColumnCode(std::string_view text);

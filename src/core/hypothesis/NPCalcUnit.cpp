@@ -16,7 +16,6 @@
 #include "worksheet/DataList.h"
 #include "worksheet/modifications/FileModText.h"
 #include "worksheet/modifications/Transform.h"
-#include "worksheet/MeasureColumns.h"
 
 namespace amx {
 
@@ -248,16 +247,11 @@ std::string N_(long long k, int w) { return IntToTextPadLeft(k, w); }
 
 std::string ValidateNPRequest(Session& s, const NPRequest& rq) {
     const bool twoColumns = static_cast<int>(rq.test) > 1;
-    std::vector<int> measures;
     if (rq.byReference && (rq.test == NPTest::MannWhitney || rq.test == NPTest::Median)) {
         if (!ColumnOk(s, rq.measure) || !ColumnOk(s, rq.groups)) return "Column Not Valid!";
-        measures = {rq.measure};
     } else {
         if (!ColumnOk(s, rq.column1) || (twoColumns && !ColumnOk(s, rq.column2))) return "Column Not Valid!";
-        measures = twoColumns ? std::vector<int>{rq.column1, rq.column2} : std::vector<int>{rq.column1};
     }
-    // Ranks of level codes follow the order the texts first appear in.
-    if (std::string refusal = TextMeasureRefusal(s, measures); !refusal.empty()) return refusal;
     if (static_cast<int>(rq.test) <= 1) {
         TextToExtended(s, rq.locationText);
         if (s.StatErrorCode != 0) return "Location Not Valid!";
@@ -267,33 +261,65 @@ std::string ValidateNPRequest(Session& s, const NPRequest& rq) {
     return "";
 }
 
-bool RunNPTest(Session& s, const NPRequest& rq, ReportDocument& pane, NPResult& res, int headingSize,
-               int bodySize) {
-    const std::string problem = ValidateNPRequest(s, rq);
-    if (!problem.empty()) {
-        ErrorMessage(s, problem);
-        s.StatErrorCode = 1;
-        return false;
-    }
-    res = NPResult{};
-    const long double conf = TextToExtended(s, rq.confText);
-    const long double alpha = (100.0L - conf) / 100.0L;
-    const int hyp = std::clamp(rq.hypothesis, 0, 2);
-    const auto hypText = NPHypothesisItems(rq.test)[static_cast<std::size_t>(hyp)];
-    const bool reference = rq.byReference && (rq.test == NPTest::MannWhitney || rq.test == NPTest::Median);
+namespace {
 
+// What every test's report shares: the significance level, the hypothesis
+// and the names of the two samples.
+struct NPRun {
+    long double alpha = 0;
+    int hyp = 0;
+    std::string hypText;
+    bool reference = false;  // groups by codes of a groups column
     std::string name1, name2, label = "Group";
-    if (reference) {
-        name1 = GetLevelName(s, rq.groups, rq.code1);
-        name2 = GetLevelName(s, rq.groups, rq.code2);
-        label = ColumnTitleOrName(s, rq.groups);
-    } else {
-        name1 = ColumnTitleOrName(s, rq.column1);
-        if (static_cast<int>(rq.test) > 1) name2 = ColumnTitleOrName(s, rq.column2);
-    }
+};
 
-    OutputWriter out;
-    out.SetOutputPane(&pane);
+NPRun RunOf(Session& s, const NPRequest& rq) {
+    NPRun run;
+    const long double conf = TextToExtended(s, rq.confText);
+    run.alpha = (100.0L - conf) / 100.0L;
+    run.hyp = std::clamp(rq.hypothesis, 0, 2);
+    run.hypText = NPHypothesisItems(rq.test)[static_cast<std::size_t>(run.hyp)];
+    run.reference = rq.byReference && (rq.test == NPTest::MannWhitney || rq.test == NPTest::Median);
+    if (run.reference) {
+        run.name1 = GetLevelName(s, rq.groups, rq.code1);
+        run.name2 = GetLevelName(s, rq.groups, rq.code2);
+        run.label = ColumnTitleOrName(s, rq.groups);
+    } else {
+        run.name1 = ColumnTitleOrName(s, rq.column1);
+        if (static_cast<int>(rq.test) > 1) run.name2 = ColumnTitleOrName(s, rq.column2);
+    }
+    return run;
+}
+
+// The lines of one test's report.
+class NPReport {
+public:
+    NPReport(Session& s, OutputWriter& out, long double alpha) : s_(s), out_(out), alpha_(alpha) {}
+    void Line(const std::string& line) { out_.WriteLine(line); }
+    void Blank() { out_.WriteBlankLine(); }
+    void Underlined(const std::string& line) {
+        out_.SetUnderline();
+        out_.WriteLine(line);
+        out_.SetRegular();
+    }
+    // "   p = 0.123" with "*" when p does not exceed alpha.
+    std::string P(long double p) const {
+        std::string t;
+        PEqualsText(t, alpha_, p);
+        return t;
+    }
+    std::string F2(long double x, int w) const { return FormatNumberPadLeft(s_, w, 2, x); }
+    std::string F3(long double x) const { return FormatNumber(s_, 3, x); }
+
+private:
+    Session& s_;
+    OutputWriter& out_;
+    long double alpha_;
+};
+
+// Heading, title line and file modifications.
+void WriteHead(Session& s, const NPRequest& rq, const NPRun& run, OutputWriter& out, int headingSize,
+               int bodySize) {
     out.ClearPane();
     out.HeadingFont(headingSize);
     out.WriteLine(NPTestHeading(rq.test));
@@ -301,222 +327,232 @@ bool RunNPTest(Session& s, const NPRequest& rq, ReportDocument& pane, NPResult& 
     out.WriteBlankLine();
     std::string title;
     if (static_cast<int>(rq.test) <= 1)
-        title = "  " + name1 + "  vs  Location = " + rq.locationText;
-    else if (!reference)
-        title = "  " + name1 + "  vs  " + name2;
+        title = "  " + run.name1 + "  vs  Location = " + rq.locationText;
+    else if (!run.reference)
+        title = "  " + run.name1 + "  vs  " + run.name2;
     else
-        title = "  " + ColumnTitleOrName(s, rq.measure) + "  by  " + ColumnTitleOrName(s, rq.groups) + " [" + name1 +
-                "," + name2 + "]";
+        title = "  " + ColumnTitleOrName(s, rq.measure) + "  by  " + ColumnTitleOrName(s, rq.groups) + " [" +
+                run.name1 + "," + run.name2 + "]";
     out.WriteLine(title);
     if (GetFileModString(s)) out.WriteLine(s.FileModString);
     out.WriteBlankLine();
+}
 
-    auto underlined = [&](const std::string& line) {
-        out.SetUnderline();
-        out.WriteLine(line);
-        out.SetRegular();
-    };
-    auto pText = [&](long double p) {
-        std::string t;
-        PEqualsText(t, alpha, p);
-        return t;
-    };
-    auto F2 = [&](long double x, int w) { return FormatNumberPadLeft(s, w, 2, x); };
+// The counts table of the sign tests: >, <, = and the totals.
+void WriteSignCounts(NPReport& r, const std::string& head, const NPResult& res, const std::string& equalTail,
+                     const char* nLabel) {
+    r.Underlined(head + PadLeft("Count", 11));
+    r.Line("      >" + N_(res.above, 13));
+    r.Line("      <" + N_(res.below, 13));
+    r.Underlined("      =" + N_(res.n - res.above - res.below, 13) + equalTail);
+    r.Line(std::string(nLabel) + N_(res.n, 10));
+    r.Line(" included " + N_(res.included, 10));
+    r.Blank();
+}
 
+// Sign test of Group 1 against the location: values above against below,
+// or with "Include equal" and a one-sided hypothesis the equal ones counted
+// on the side the hypothesis allows.
+void SignTestForLocation(Session& s, const NPRequest& rq, const NPRun& run, NPReport& r, NPResult& res) {
     NPSampleStore st;
-    switch (rq.test) {
-        case NPTest::SignLocation: {
-            const long double L = TextToExtended(s, rq.locationText);
-            LoadPairs(s, st, rq.column1, rq.column1);
-            res.n = st.N;
-            for (int i = 1; i <= st.N; ++i) {
-                const long double x = st.rows[static_cast<std::size_t>(i)][0];
-                if (x > L) ++res.above;
-                if (x < L) ++res.below;
-            }
-            const bool include = rq.includeEqual && hyp > 0;
-            long long k;
-            if (include) {
-                k = hyp == 1 ? res.above : res.below;
-                res.included = res.n;
-                BinomTestP(s, k, res.included, res.p, 1, 0.5L);
-            } else {
-                k = res.above;
-                res.included = res.above + res.below;
-                BinomTestP(s, k, res.included, res.p, hyp, 0.5L);
-            }
-            underlined("   1 vs L" + PadLeft("Count", 11));
-            out.WriteLine("      >" + N_(res.above, 13));
-            out.WriteLine("      <" + N_(res.below, 13));
-            underlined("      =" + N_(res.n - res.above - res.below, 13) + (rq.includeEqual ? " included" : ""));
-            out.WriteLine(" n (obs.) " + N_(res.n, 10));
-            out.WriteLine(" included " + N_(res.included, 10));
-            out.WriteBlankLine();
-            out.WriteLine("  Exact Test for: " + hypText);
-            out.WriteLine("  Binomial" + pText(res.p));
-            break;
-        }
-        case NPTest::WilcoxonLocation:
-        case NPTest::SignedRank: {
-            const bool location = rq.test == NPTest::WilcoxonLocation;
-            NPSampleStore pairs;
-            LoadPairs(s, pairs, rq.column1, location ? rq.column1 : rq.column2);
-            res.n = pairs.N;
-            DirectTransform tf(s);
-            double loc = static_cast<double>(TextToExtended(s, rq.locationText));
-            if (location) tf.Apply(loc);
-            st.Reset(static_cast<std::size_t>(pairs.N));
-            int nPlus = 0, nMinus = 0;
-            for (int i = 1; i <= pairs.N; ++i) {
-                double x = pairs.rows[static_cast<std::size_t>(i)][0], y = location ? loc : pairs.rows[static_cast<std::size_t>(i)][1];
-                tf.Apply(x);
-                if (!location) tf.Apply(y);
-                // A pair is dropped by the very difference that would be
-                // ranked: a transform can make unequal values equal.
-                const long double d = static_cast<long double>(x) - static_cast<long double>(y);
-                if (d == 0) continue;
-                st.Add(d > 0 ? 1 : 2, static_cast<double>(std::fabs(d)));
-                ++(d > 0 ? nPlus : nMinus);
-            }
-            const long double T = RankColumn(st, 1);
-            long double W = 0;
-            for (int i = 1; i <= st.N; ++i)
-                if (st.rows[static_cast<std::size_t>(i)][0] == 1) W += st.rows[static_cast<std::size_t>(i)][1];
-            const long double N = st.N;
-            res.included = st.N;
-            res.W = W;
-            res.meanRank1 = nPlus > 0 ? W / nPlus : 0;
-            res.meanRank2 = nMinus > 0 ? (N * (N + 1) / 2 - W) / nMinus : 0;
-            // Equal mean ranks do not make W its expectation when n+ ≠ n−, so
-            // z is taken whenever the variance has a value.
-            const long double V = N * (N + 1) * (2 * N + 1) / 24.0L - T / 4.0L;
-            res.z = V > 0 ? (W - N * (N + 1) / 4.0L) / std::sqrt(V) : 0;
-            ZTestP(res.p, hyp, res.z);
-            underlined(std::string(location ? "   1 vs L" : "   1 vs 2") + PadLeft("Count", 11) +
-                       PadLeft("Mean Rank", 15));
-            out.WriteLine("      >" + N_(nPlus, 13) + F2(res.meanRank1, 15));
-            out.WriteLine("      <" + N_(nMinus, 13) + F2(res.meanRank2, 15));
-            underlined("      =" + N_(res.n - st.N, 13) + Spaces(15));
-            out.WriteLine(std::string(location ? " n (obs.) " : " n (pairs)") + N_(res.n, 10));
-            out.WriteLine(" included " + N_(st.N, 10));
-            out.WriteBlankLine();
-            out.WriteLine("  Test for: " + hypText);
-            out.WriteLine("  z = " + FormatNumber(s, 3, res.z) + pText(res.p));
-            res.above = nPlus;
-            res.below = nMinus;
-            break;
-        }
-        case NPTest::MannWhitney:
-        case NPTest::Median: {
-            if (reference)
-                LoadGroupsByReference(s, st, rq.groups, rq.code1, rq.code2, rq.measure);
-            else
-                LoadGroupsFromColumns(s, st, rq.column1, rq.column2);
-            res.n1 = st.n1;
-            res.n2 = st.n2;
-            res.n = st.N;
-            const long double N = st.N, n1 = st.n1, n2 = st.n2;
-            if (rq.test == NPTest::MannWhitney) {
-                const long double T = RankColumn(st, 1);
-                long double R1 = 0;
-                for (int i = 1; i <= st.N; ++i)
-                    if (st.rows[static_cast<std::size_t>(i)][0] == 1) R1 += st.rows[static_cast<std::size_t>(i)][1];
-                // An empty group (or N = 1) leaves nothing to compare.
-                if (st.n1 > 0 && st.n2 > 0 && st.N > 1) {
-                    res.meanRank1 = R1 / n1;
-                    res.meanRank2 = (N * (N + 1) / 2 - R1) / n2;
-                    const long double V = n1 * n2 / (N * (N - 1)) * ((N * N * N - N) / 12.0L - T);
-                    res.z = V > 0 ? (R1 - n1 * (N + 1) / 2.0L) / std::sqrt(V) : 0;
-                    ZTestP(res.p, hyp, res.z);
-                } else {
-                    res.meanRank1 = st.n1 > 0 ? R1 / n1 : 0;
-                    res.meanRank2 = st.n2 > 0 ? (N * (N + 1) / 2 - R1) / n2 : 0;
-                    res.z = 0;
-                    res.p = NPNotAvailable;
-                    s.StatErrorCode = 1;
-                }
-                underlined(PadLeft(label, 12) + PadLeft("n", 10) + PadLeft("Mean Rank", 15));
-                out.WriteLine(PadLeft(name1, 12) + N_(st.n1, 10) + F2(res.meanRank1, 15));
-                underlined(PadLeft(name2, 12) + N_(st.n2, 10) + F2(res.meanRank2, 15));
-                out.WriteBlankLine();
-                out.WriteLine("  Test for: " + hypText);
-                out.WriteLine("  z = " + FormatNumber(s, 3, res.z) + pText(res.p));
-            } else {
-                if (st.N > 0) {
-                    std::vector<double> v(static_cast<std::size_t>(st.N));
-                    for (int i = 1; i <= st.N; ++i) v[static_cast<std::size_t>(i - 1)] = st.rows[static_cast<std::size_t>(i)][1];
-                    std::sort(v.begin(), v.end());
-                    const std::size_t n = v.size();
-                    const long double M = n % 2 ? static_cast<long double>(v[(n - 1) / 2])
-                                                : (static_cast<long double>(v[n / 2 - 1]) + v[n / 2]) / 2.0L;
-                    auto count = [&](bool above) {
-                        res.s1 = res.s2 = 0;
-                        for (int i = 1; i <= st.N; ++i) {
-                            const auto& row = st.rows[static_cast<std::size_t>(i)];
-                            const bool hit = above ? row[1] > M : row[1] < M;
-                            if (hit) ++(row[0] == 1 ? res.s1 : res.s2);
-                        }
-                    };
-                    count(true);
-                    if (res.s1 == 0 && res.s2 == 0) {
-                        res.belowMedian = true;
-                        count(false);
-                    }
-                    FisherExactP(hyp, res.p, res.s1, res.s2, st.n1 - res.s1, st.n2 - res.s2);
-                } else {
-                    res.p = NPNotAvailable;
-                    s.StatErrorCode = 1;
-                }
-                underlined(PadLeft(label, 12) + PadLeft("n", 10) +
-                           PadLeft(res.belowMedian ? "Below Median" : "Above Median", 15));
-                out.WriteLine(PadLeft(name1, 12) + N_(st.n1, 10) + N_(res.s1, 15));
-                underlined(PadLeft(name2, 12) + N_(st.n2, 10) + N_(res.s2, 15));
-                out.WriteBlankLine();
-                out.WriteLine("  Exact Test for: " + hypText);
-                out.WriteLine("  Fisher Exact" + pText(res.p));
-            }
-            break;
-        }
-        case NPTest::Sign: {
-            LoadPairs(s, st, rq.column1, rq.column2);
-            res.n = st.N;
+    const long double L = TextToExtended(s, rq.locationText);
+    LoadPairs(s, st, rq.column1, rq.column1);
+    res.n = st.N;
+    for (int i = 1; i <= st.N; ++i) {
+        const long double x = st.rows[static_cast<std::size_t>(i)][0];
+        if (x > L) ++res.above;
+        if (x < L) ++res.below;
+    }
+    if (rq.includeEqual && run.hyp > 0) {
+        const long long k = run.hyp == 1 ? res.above : res.below;
+        res.included = res.n;
+        BinomTestP(s, k, res.included, res.p, 1, 0.5L);
+    } else {
+        res.included = res.above + res.below;
+        BinomTestP(s, res.above, res.included, res.p, run.hyp, 0.5L);
+    }
+    WriteSignCounts(r, "   1 vs L", res, rq.includeEqual ? " included" : "", " n (obs.) ");
+    r.Line("  Exact Test for: " + run.hypText);
+    r.Line("  Binomial" + r.P(res.p));
+}
+
+// Wilcoxon test of Group 1 against the location (t = 1) or of Group 1
+// against Group 2 row by row (t = 5): the signed ranks of the nonzero
+// differences, with the normal approximation corrected for ties.
+void WilcoxonSignedRanks(Session& s, const NPRequest& rq, const NPRun& run, NPReport& r, NPResult& res) {
+    const bool location = rq.test == NPTest::WilcoxonLocation;
+    NPSampleStore pairs, st;
+    LoadPairs(s, pairs, rq.column1, location ? rq.column1 : rq.column2);
+    res.n = pairs.N;
+    DirectTransform tf(s);
+    double loc = static_cast<double>(TextToExtended(s, rq.locationText));
+    if (location) tf.Apply(loc);
+    st.Reset(static_cast<std::size_t>(pairs.N));
+    int nPlus = 0, nMinus = 0;
+    for (int i = 1; i <= pairs.N; ++i) {
+        double x = pairs.rows[static_cast<std::size_t>(i)][0],
+               y = location ? loc : pairs.rows[static_cast<std::size_t>(i)][1];
+        tf.Apply(x);
+        if (!location) tf.Apply(y);
+        // A pair is dropped by the very difference that would be
+        // ranked: a transform can make unequal values equal.
+        const long double d = static_cast<long double>(x) - static_cast<long double>(y);
+        if (d == 0) continue;
+        st.Add(d > 0 ? 1 : 2, static_cast<double>(std::fabs(d)));
+        ++(d > 0 ? nPlus : nMinus);
+    }
+    const long double T = RankColumn(st, 1);
+    long double W = 0;
+    for (int i = 1; i <= st.N; ++i)
+        if (st.rows[static_cast<std::size_t>(i)][0] == 1) W += st.rows[static_cast<std::size_t>(i)][1];
+    const long double N = st.N;
+    res.included = st.N;
+    res.W = W;
+    res.meanRank1 = nPlus > 0 ? W / nPlus : 0;
+    res.meanRank2 = nMinus > 0 ? (N * (N + 1) / 2 - W) / nMinus : 0;
+    // Equal mean ranks do not make W its expectation when n+ ≠ n−, so
+    // z is taken whenever the variance has a value.
+    const long double V = N * (N + 1) * (2 * N + 1) / 24.0L - T / 4.0L;
+    res.z = V > 0 ? (W - N * (N + 1) / 4.0L) / std::sqrt(V) : 0;
+    ZTestP(res.p, run.hyp, res.z);
+    r.Underlined(std::string(location ? "   1 vs L" : "   1 vs 2") + PadLeft("Count", 11) + PadLeft("Mean Rank", 15));
+    r.Line("      >" + N_(nPlus, 13) + r.F2(res.meanRank1, 15));
+    r.Line("      <" + N_(nMinus, 13) + r.F2(res.meanRank2, 15));
+    r.Underlined("      =" + N_(res.n - st.N, 13) + Spaces(15));
+    r.Line(std::string(location ? " n (obs.) " : " n (pairs)") + N_(res.n, 10));
+    r.Line(" included " + N_(st.N, 10));
+    r.Blank();
+    r.Line("  Test for: " + run.hypText);
+    r.Line("  z = " + r.F3(res.z) + r.P(res.p));
+    res.above = nPlus;
+    res.below = nMinus;
+}
+
+// The two independent samples, from two columns or by two codes.
+void LoadTwoGroups(Session& s, const NPRequest& rq, const NPRun& run, NPSampleStore& st, NPResult& res) {
+    if (run.reference)
+        LoadGroupsByReference(s, st, rq.groups, rq.code1, rq.code2, rq.measure);
+    else
+        LoadGroupsFromColumns(s, st, rq.column1, rq.column2);
+    res.n1 = st.n1;
+    res.n2 = st.n2;
+    res.n = st.N;
+}
+
+// Wilcoxon-Mann-Whitney: the rank sum of group 1 against its expectation,
+// normal approximation corrected for ties.
+void MannWhitneyTest(Session& s, const NPRequest& rq, const NPRun& run, NPReport& r, NPResult& res) {
+    NPSampleStore st;
+    LoadTwoGroups(s, rq, run, st, res);
+    const long double N = st.N, n1 = st.n1, n2 = st.n2;
+    const long double T = RankColumn(st, 1);
+    long double R1 = 0;
+    for (int i = 1; i <= st.N; ++i)
+        if (st.rows[static_cast<std::size_t>(i)][0] == 1) R1 += st.rows[static_cast<std::size_t>(i)][1];
+    // An empty group (or N = 1) leaves nothing to compare.
+    if (st.n1 > 0 && st.n2 > 0 && st.N > 1) {
+        res.meanRank1 = R1 / n1;
+        res.meanRank2 = (N * (N + 1) / 2 - R1) / n2;
+        const long double V = n1 * n2 / (N * (N - 1)) * ((N * N * N - N) / 12.0L - T);
+        res.z = V > 0 ? (R1 - n1 * (N + 1) / 2.0L) / std::sqrt(V) : 0;
+        ZTestP(res.p, run.hyp, res.z);
+    } else {
+        res.meanRank1 = st.n1 > 0 ? R1 / n1 : 0;
+        res.meanRank2 = st.n2 > 0 ? (N * (N + 1) / 2 - R1) / n2 : 0;
+        res.z = 0;
+        res.p = NPNotAvailable;
+        s.StatErrorCode = 1;
+    }
+    r.Underlined(PadLeft(run.label, 12) + PadLeft("n", 10) + PadLeft("Mean Rank", 15));
+    r.Line(PadLeft(run.name1, 12) + N_(st.n1, 10) + r.F2(res.meanRank1, 15));
+    r.Underlined(PadLeft(run.name2, 12) + N_(st.n2, 10) + r.F2(res.meanRank2, 15));
+    r.Blank();
+    r.Line("  Test for: " + run.hypText);
+    r.Line("  z = " + r.F3(res.z) + r.P(res.p));
+}
+
+// The pooled median: the middle value, or the mean of the two middle ones.
+long double PooledMedian(const NPSampleStore& st) {
+    std::vector<double> v(static_cast<std::size_t>(st.N));
+    for (int i = 1; i <= st.N; ++i) v[static_cast<std::size_t>(i - 1)] = st.rows[static_cast<std::size_t>(i)][1];
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? static_cast<long double>(v[(n - 1) / 2])
+                 : (static_cast<long double>(v[n / 2 - 1]) + v[n / 2]) / 2.0L;
+}
+
+// Two-sample median test: the values of each group above the pooled median
+// (below it when none lies above), Fisher's exact test on the two counts.
+void TwoSampleMedianTest(Session& s, const NPRequest& rq, const NPRun& run, NPReport& r, NPResult& res) {
+    NPSampleStore st;
+    LoadTwoGroups(s, rq, run, st, res);
+    if (st.N > 0) {
+        const long double M = PooledMedian(st);
+        auto count = [&](bool above) {
+            res.s1 = res.s2 = 0;
             for (int i = 1; i <= st.N; ++i) {
                 const auto& row = st.rows[static_cast<std::size_t>(i)];
-                if (row[0] != row[1]) ++res.included;
-                if (row[0] > row[1]) ++res.above;
+                const bool hit = above ? row[1] > M : row[1] < M;
+                if (hit) ++(row[0] == 1 ? res.s1 : res.s2);
             }
-            res.below = res.included - res.above;
-            BinomTestP(s, res.above, res.included, res.p, hyp, 0.5L);
-            underlined("   1 vs 2" + PadLeft("Count", 11));
-            out.WriteLine("      >" + N_(res.above, 13));
-            out.WriteLine("      <" + N_(res.below, 13));
-            underlined("      =" + N_(res.n - res.included, 13));
-            out.WriteLine(" n (pairs)" + N_(res.n, 10));
-            out.WriteLine(" included " + N_(res.included, 10));
-            out.WriteBlankLine();
-            out.WriteLine("  Exact Test for: " + hypText);
-            out.WriteLine("  Binomial" + pText(res.p));
-            break;
+        };
+        count(true);
+        if (res.s1 == 0 && res.s2 == 0) {
+            res.belowMedian = true;
+            count(false);
         }
-        case NPTest::Spearman: {
-            LoadPairs(s, st, rq.column1, rq.column2);
-            std::vector<double> x(static_cast<std::size_t>(st.N)), y(static_cast<std::size_t>(st.N));
-            for (int i = 1; i <= st.N; ++i) {
-                x[static_cast<std::size_t>(i - 1)] = st.rows[static_cast<std::size_t>(i)][0];
-                y[static_cast<std::size_t>(i - 1)] = st.rows[static_cast<std::size_t>(i)][1];
-            }
-            res.spearman = SpearmanRank(s, std::move(x), std::move(y));
-            res.n = res.spearman.n;
-            res.p = res.spearman.p;
-            out.WriteLine(" n (pairs) = " + std::to_string(res.n));
-            out.WriteLine(" r(s) = " + FormatNumber(s, 3, res.spearman.rs) + "   t = " +
-                          FormatNumber(s, 3, res.spearman.t) + pText(res.p));
-            break;
-        }
+        FisherExactP(run.hyp, res.p, res.s1, res.s2, st.n1 - res.s1, st.n2 - res.s2);
+    } else {
+        res.p = NPNotAvailable;
+        s.StatErrorCode = 1;
     }
+    r.Underlined(PadLeft(run.label, 12) + PadLeft("n", 10) +
+                 PadLeft(res.belowMedian ? "Below Median" : "Above Median", 15));
+    r.Line(PadLeft(run.name1, 12) + N_(st.n1, 10) + N_(res.s1, 15));
+    r.Underlined(PadLeft(run.name2, 12) + N_(st.n2, 10) + N_(res.s2, 15));
+    r.Blank();
+    r.Line("  Exact Test for: " + run.hypText);
+    r.Line("  Fisher Exact" + r.P(res.p));
+}
 
-    res.table = ResultTable{NPTestHeading(rq.test), {"Statistic", "Value"}, {}};
-    auto row = [&](const std::string& label, const ResultCell& value) { res.table.AddRow({label, value}); };
+// Sign test of the pairs: rows with x > y against rows with x < y.
+void PairedSignTest(Session& s, const NPRequest& rq, const NPRun& run, NPReport& r, NPResult& res) {
+    NPSampleStore st;
+    LoadPairs(s, st, rq.column1, rq.column2);
+    res.n = st.N;
+    for (int i = 1; i <= st.N; ++i) {
+        const auto& row = st.rows[static_cast<std::size_t>(i)];
+        if (row[0] != row[1]) ++res.included;
+        if (row[0] > row[1]) ++res.above;
+    }
+    res.below = res.included - res.above;
+    BinomTestP(s, res.above, res.included, res.p, run.hyp, 0.5L);
+    WriteSignCounts(r, "   1 vs 2", res, "", " n (pairs)");
+    r.Line("  Exact Test for: " + run.hypText);
+    r.Line("  Binomial" + r.P(res.p));
+}
+
+void SpearmanTest(Session& s, const NPRequest& rq, NPReport& r, NPResult& res) {
+    NPSampleStore st;
+    LoadPairs(s, st, rq.column1, rq.column2);
+    std::vector<double> x(static_cast<std::size_t>(st.N)), y(static_cast<std::size_t>(st.N));
+    for (int i = 1; i <= st.N; ++i) {
+        x[static_cast<std::size_t>(i - 1)] = st.rows[static_cast<std::size_t>(i)][0];
+        y[static_cast<std::size_t>(i - 1)] = st.rows[static_cast<std::size_t>(i)][1];
+    }
+    res.spearman = SpearmanRank(s, std::move(x), std::move(y));
+    res.n = res.spearman.n;
+    res.p = res.spearman.p;
+    r.Line(" n (pairs) = " + std::to_string(res.n));
+    r.Line(" r(s) = " + r.F3(res.spearman.rs) + "   t = " + r.F3(res.spearman.t) + r.P(res.p));
+}
+
+// The report's counts and statistics under the labels the report gives them.
+ResultTable NPResultTable(Session& s, const NPRequest& rq, long double alpha, const NPResult& res) {
+    ResultTable table;
+    table.caption = NPTestHeading(rq.test);
+    table.header = {"Statistic", "Value"};
+    auto row = [&](const std::string& label, const ResultCell& value) { table.AddRow({label, value}); };
     std::string p;
     if (res.p != NPNotAvailable) PStarText(p, alpha, res.p);
     switch (rq.test) {
@@ -546,6 +582,35 @@ bool RunNPTest(Session& s, const NPRequest& rq, ReportDocument& pane, NPResult& 
             break;
     }
     row("p", p.empty() ? ResultCell(p) : ResultCell(p, res.p));
+    return table;
+}
+
+}  // namespace
+
+bool RunNPTest(Session& s, const NPRequest& rq, ReportDocument& pane, NPResult& res, int headingSize,
+               int bodySize) {
+    const std::string problem = ValidateNPRequest(s, rq);
+    if (!problem.empty()) {
+        ErrorMessage(s, problem);
+        s.StatErrorCode = 1;
+        return false;
+    }
+    res = NPResult{};
+    const NPRun run = RunOf(s, rq);
+    OutputWriter out;
+    out.SetOutputPane(&pane);
+    WriteHead(s, rq, run, out, headingSize, bodySize);
+    NPReport r(s, out, run.alpha);
+    switch (rq.test) {
+        case NPTest::SignLocation: SignTestForLocation(s, rq, run, r, res); break;
+        case NPTest::WilcoxonLocation:
+        case NPTest::SignedRank: WilcoxonSignedRanks(s, rq, run, r, res); break;
+        case NPTest::MannWhitney: MannWhitneyTest(s, rq, run, r, res); break;
+        case NPTest::Median: TwoSampleMedianTest(s, rq, run, r, res); break;
+        case NPTest::Sign: PairedSignTest(s, rq, run, r, res); break;
+        case NPTest::Spearman: SpearmanTest(s, rq, r, res); break;
+    }
+    res.table = NPResultTable(s, rq, run.alpha, res);
     return true;
 }
 

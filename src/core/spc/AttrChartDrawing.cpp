@@ -14,15 +14,7 @@ bool Valid(double x) { return x != MissingValue && std::isfinite(x); }
 }  // namespace
 
 std::vector<int> AttrChartSlots(const AttrChartData& data, int& slotCount) {
-    const int N = data.N;
-    std::vector<int> slot(static_cast<std::size_t>(N) + 1, 0);
-    int next = 1;
-    for (int p = 1; p <= N; ++p) {
-        slot[static_cast<std::size_t>(p)] = next++;
-        if (p < N && data.table.at(AttrCol::Break, p) == 1) ++next;
-    }
-    slotCount = N > 0 ? next - 1 : 0;
-    return slot;
+    return BreakSlots(data.table.col[AttrCol::Break], data.N, slotCount);
 }
 
 ControlChartDrawing BuildAttrChartDrawing(Session& s, const AttrChartSetup& setup, const AttrSelection& sel,
@@ -59,68 +51,15 @@ ControlChartDrawing BuildAttrChartDrawing(Session& s, const AttrChartSetup& setu
 
     // Zones: CL +/- SE, then up to 2 SE, then out to the limits; nothing below 0.
     if (view.zones && method != AttrMethod::None && method != AttrMethod::CenterlineOnly) {
-        struct BandDef {
-            ChartInk ink;
-            double lo, hi;  // multiples of SE from CL; +/-9 stands for the limit
-        };
-        const BandDef all[] = {{ChartInk::ZoneOuter, -9, -2}, {ChartInk::ZoneMiddle, -2, -1},
-                               {ChartInk::ZoneInner, -1, 1},  {ChartInk::ZoneMiddle, 1, 2},
-                               {ChartInk::ZoneOuter, 2, 9}};
-        for (const auto& b : all) {
-            if (view.blackAndWhite && b.ink != ChartInk::ZoneMiddle) continue;
-            ChartZoneBand band;
-            band.ink = b.ink;
-            band.lower = perSlot();
-            band.upper = perSlot();
-            bool any = false;
-            for (int p = 1; p <= N; ++p) {
-                const double cl = T.at(AttrCol::CL, p), se = T.at(AttrCol::SE, p);
-                const double lcl = T.at(AttrCol::LCL, p), ucl = T.at(AttrCol::UCL, p);
-                if (!Valid(cl) || !Valid(se)) continue;
-                double lo = b.lo == -9 ? lcl : cl + b.lo * se;
-                double hi = b.hi == 9 ? ucl : cl + b.hi * se;
-                if (!Valid(lo) || !Valid(hi)) continue;
-                if (Valid(lcl)) {
-                    lo = std::max(lo, lcl);
-                    hi = std::max(hi, lcl);
-                }
-                if (Valid(ucl)) {
-                    lo = std::min(lo, ucl);
-                    hi = std::min(hi, ucl);
-                }
-                lo = std::max(lo, 0.0);
-                hi = std::max(hi, 0.0);
-                if (!(hi > lo)) continue;
-                const auto sl = static_cast<std::size_t>(slotOf(p));
-                band.lower[sl] = lo;
-                band.upper[sl] = hi;
-                any = true;
-            }
-            if (!any) continue;
+        const ZoneColumns cols{T.col[AttrCol::LCL], T.col[AttrCol::CL], T.col[AttrCol::UCL], T.col[AttrCol::SE]};
+        for (ChartZoneBand& band : ZoneBands(cols, slot, N, S, true, view.blackAndWhite)) {
             StepPath(band.lower, band.px, band.pyLower);
             std::vector<double> px;
             StepPath(band.upper, px, band.pyUpper);
             panel.bands.push_back(std::move(band));
         }
         // The zone markers the read-out names, wherever CL and SE exist.
-        ChartPointSeries above, below;
-        above.title = "Zone 1a";
-        below.title = "Zone 1b";
-        for (int p = 1; p <= N; ++p) {
-            const double cl = T.at(AttrCol::CL, p), se = T.at(AttrCol::SE, p);
-            if (!Valid(cl) || !Valid(se)) continue;
-            for (auto [series, y] : {std::pair{&above, cl + se}, std::pair{&below, cl - se}}) {
-                series->x.push_back(slotOf(p));
-                series->y.push_back(y);
-                series->slot.push_back(slotOf(p));
-                series->flagged.push_back(0);
-                series->joinPrev.push_back(0);
-            }
-        }
-        if (!above.x.empty()) {
-            panel.markers.push_back(std::move(above));
-            panel.markers.push_back(std::move(below));
-        }
+        AddZoneMarkers(panel, "", T.col[AttrCol::CL], T.col[AttrCol::SE], slot, N);
     }
 
     // Limits as steps. A value of exactly 0 is no line (a centerline of 0

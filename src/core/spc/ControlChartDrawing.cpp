@@ -1,5 +1,6 @@
 #include "spc/ControlChartDrawing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -7,6 +8,99 @@
 #include "common/NumberText.h"
 
 namespace amx {
+
+std::vector<int> BreakSlots(const std::vector<double>& breakColumn, int N, int& slotCount) {
+    std::vector<int> slot(static_cast<std::size_t>(N) + 1, 0);
+    int next = 1;
+    for (int p = 1; p <= N; ++p) {
+        slot[static_cast<std::size_t>(p)] = next++;
+        if (p < N && breakColumn[static_cast<std::size_t>(p)] == 1) ++next;
+    }
+    slotCount = N > 0 ? next - 1 : 0;
+    return slot;
+}
+
+namespace {
+
+// One zone band in multiples of SE from CL; +/-9 stands for the limit.
+struct ZoneBandDef {
+    ChartInk ink;
+    double lo, hi;
+};
+
+bool ValidValue(double x) { return x != MissingValue && std::isfinite(x); }
+
+// The band's edges by slot; false when no point has it.
+bool ZoneBandEdges(const ZoneBandDef& b, const ZoneColumns& cols, const std::vector<int>& slot, int N,
+                   bool floorAtZero, ChartZoneBand& band) {
+    bool any = false;
+    for (int p = 1; p <= N; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        const double cl = cols.cl[i], se = cols.se[i], lcl = cols.lcl[i], ucl = cols.ucl[i];
+        if (!ValidValue(cl) || !ValidValue(se)) continue;
+        double lo = b.lo == -9 ? lcl : cl + b.lo * se;
+        double hi = b.hi == 9 ? ucl : cl + b.hi * se;
+        if (!ValidValue(lo) || !ValidValue(hi)) continue;
+        if (ValidValue(lcl)) {
+            lo = std::max(lo, lcl);
+            hi = std::max(hi, lcl);
+        }
+        if (ValidValue(ucl)) {
+            lo = std::min(lo, ucl);
+            hi = std::min(hi, ucl);
+        }
+        if (floorAtZero) {
+            lo = std::max(lo, 0.0);
+            hi = std::max(hi, 0.0);
+        }
+        if (!(hi > lo)) continue;
+        const auto sl = static_cast<std::size_t>(slot[i]);
+        band.lower[sl] = lo;
+        band.upper[sl] = hi;
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace
+
+std::vector<ChartZoneBand> ZoneBands(const ZoneColumns& cols, const std::vector<int>& slot, int N, int slotCount,
+                                     bool floorAtZero, bool blackAndWhite) {
+    static constexpr ZoneBandDef all[] = {{ChartInk::ZoneOuter, -9, -2}, {ChartInk::ZoneMiddle, -2, -1},
+                                          {ChartInk::ZoneInner, -1, 1},  {ChartInk::ZoneMiddle, 1, 2},
+                                          {ChartInk::ZoneOuter, 2, 9}};
+    std::vector<ChartZoneBand> bands;
+    for (const auto& b : all) {
+        if (blackAndWhite && b.ink != ChartInk::ZoneMiddle) continue;
+        ChartZoneBand band;
+        band.ink = b.ink;
+        band.lower.assign(static_cast<std::size_t>(slotCount) + 1, MissingValue);
+        band.upper.assign(static_cast<std::size_t>(slotCount) + 1, MissingValue);
+        if (ZoneBandEdges(b, cols, slot, N, floorAtZero, band)) bands.push_back(std::move(band));
+    }
+    return bands;
+}
+
+void AddZoneMarkers(ChartPanel& panel, const std::string& prefix, const std::vector<double>& cl,
+                    const std::vector<double>& se, const std::vector<int>& slot, int N) {
+    ChartPointSeries above, below;
+    above.title = prefix + "Zone 1a";
+    below.title = prefix + "Zone 1b";
+    for (int p = 1; p <= N; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        if (!ValidValue(cl[i]) || !ValidValue(se[i])) continue;
+        for (auto [series, y] : {std::pair{&above, cl[i] + se[i]}, std::pair{&below, cl[i] - se[i]}}) {
+            series->x.push_back(slot[i]);
+            series->y.push_back(y);
+            series->slot.push_back(slot[i]);
+            series->flagged.push_back(0);
+            series->joinPrev.push_back(0);
+        }
+    }
+    if (above.x.empty()) return;
+    panel.markers.push_back(std::move(above));
+    panel.markers.push_back(std::move(below));
+}
 
 void StepPath(const std::vector<double>& y, std::vector<double>& px, std::vector<double>& py) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();

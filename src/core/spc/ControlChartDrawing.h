@@ -135,6 +135,33 @@ struct ControlChartDrawing {
     bool dispersionOnly = false;
 };
 
+// The horizontal slot of every point (index 1 .. N) of a point table's break
+// column: a break leaves the slot after its point empty (none after the
+// last point). slotCount gets the number of slots.
+std::vector<int> BreakSlots(const std::vector<double>& breakColumn, int N, int& slotCount);
+
+// A chart's point table columns (index 1 .. N) that its zones are drawn from.
+struct ZoneColumns {
+    const std::vector<double>& lcl;
+    const std::vector<double>& cl;
+    const std::vector<double>& ucl;
+    const std::vector<double>& se;
+};
+
+// The zone bands with their edges by slot, their paths still empty: from
+// CL - SE to CL + SE, out to 2 SE on each side, and from there to the
+// limits; each edge stops at the limits where they exist (and at zero with
+// floorAtZero). Only the bands that some point has; in black and white only
+// the two middle ones.
+std::vector<ChartZoneBand> ZoneBands(const ZoneColumns& cols, const std::vector<int>& slot, int N, int slotCount,
+                                     bool floorAtZero, bool blackAndWhite);
+
+// The zone markers the read-out names, prefix + "Zone 1a" at CL + SE and
+// prefix + "Zone 1b" at CL - SE, at the slot of every point (1 .. N) that
+// has both CL and SE; nothing when none has.
+void AddZoneMarkers(ChartPanel& panel, const std::string& prefix, const std::vector<double>& cl,
+                    const std::vector<double>& se, const std::vector<int>& slot, int N);
+
 // The step path of per-slot values (index 0 unused), slot s at x = s.
 void StepPath(const std::vector<double>& y, std::vector<double>& px, std::vector<double>& py);
 

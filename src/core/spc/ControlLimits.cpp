@@ -208,6 +208,284 @@ std::string ChartCaption(int chartType) {
     return captions[chartType - 1];
 }
 
+namespace {
+
+// The limits being computed, and which of them do not exist.
+struct LimitValues {
+    long double& CL;
+    long double& UCL;
+    long double& LCL;
+    long double& sigma;
+    MissingLimits& none;
+};
+
+// The status of a request that computes nothing (a zero statistic or k, an
+// unknown chart or method, a sample size out of reach), else LimitsComputed
+// with B, the sample size rounded half to even (0 for the charts that take
+// none).
+int CheckRequest(int chartType, int method, long double statistic, long double k, long double n, long long& B) {
+    // Every statistic a chart is built on (a range, standard deviation,
+    // variance, proportion or count) and every k is positive; a negative one
+    // would give crossed limits or the square root of a negative number.
+    if (!(statistic > 0.0L) || !(k > 0.0L) || !std::isfinite(statistic) || !std::isfinite(k))
+        return LimitsZeroStatistic;
+    if (chartType < FirstChartCode || chartType > LastChartCode) return LimitsOutOfRange;
+    const bool knownIndividuals = chartType == ChartIndividuals && method == IndividualsKnownStdDev;
+    const bool sizeFree = chartType == ChartDefects || knownIndividuals;
+    if (!sizeFree && !(std::fabs(n) <= LargestSampleSize)) return LimitsOutOfRange;
+    B = sizeFree ? 0 : static_cast<long long>(std::nearbyint(n));
+    if (!sizeFree) {
+        if (chartType == ChartDefectsPerUnit) {
+            // Units per sample divide the limits: they must be positive.
+            if (!(n > 0.0L)) return LimitsZeroSampleSize;
+        } else {
+            if (B <= 0) return LimitsZeroSampleSize;
+            if (chartType <= ChartNumberNonconforming && B == 1) return LimitsSampleSizeOne;
+        }
+    }
+    if (chartType != ChartIndividuals && (method < 1 || method > MethodCount(chartType))) return LimitsOutOfRange;
+    return LimitsComputed;
+}
+
+// Sigma from the dispersion statistic of methods 1 to 5 (average or median
+// range, average or median standard deviation, average variance) of B
+// values; false for any other method.
+bool SigmaFromDispersion(SpcContext ctx, int method, long long B, long double statistic, long double& sigma) {
+    switch (method) {
+        case 1: sigma = SigmaFromRange(ctx, B, statistic); return true;
+        case 2: sigma = SigmaFromMedianRange(ctx, B, statistic); return true;
+        case 3: sigma = SigmaFromStdDev(ctx, B, statistic); return true;
+        case 4: sigma = SigmaFromMedianStdDev(ctx, B, statistic); return true;
+        case 5: sigma = std::sqrt(statistic); return true;
+        default: return false;
+    }
+}
+
+// Mean and median charts: limits k standard errors of the plotted statistic
+// from the caller's centre, never clipped.
+int LocationLimits(SpcContext ctx, int chartType, int method, long double statistic, long double k, long long B,
+                   LimitValues out) {
+    const bool isMean = chartType == ChartMean;
+    const long double rootB = std::sqrt(static_cast<long double>(B));
+    long double& sigma = out.sigma;
+    if (!SigmaFromDispersion(ctx, method, B, statistic, sigma)) {
+        switch (method) {
+            case 6: {
+                // Moving ranges of the plotted means or medians measure
+                // their own spread; scale back to single values.
+                long double spread = statistic / D2Factor(ctx, 2);
+                sigma = isMean ? rootB * spread : spread / MedianSDFactor(ctx, B, 1.0L);
+                break;
+            }
+            case 7: {
+                long double spread = statistic / MedianRangeFactor(ctx, 2);
+                sigma = isMean ? rootB * spread : spread / MedianSDFactor(ctx, B, 1.0L);
+                break;
+            }
+            case 8: sigma = isMean ? rootB * statistic : statistic / MedianSDFactor(ctx, B, 1.0L); break;
+            case 9: sigma = statistic; break;
+        }
+    }
+    const int status = ctx.common.StatErrorCode;
+    if (status != LimitsComputed) return status;
+    if (isMean) {
+        out.UCL = out.CL + k * sigma / rootB;
+        out.LCL = out.CL - k * sigma / rootB;
+    } else {
+        long double w = MedianSDFactor(ctx, B, sigma);
+        out.UCL = out.CL + k * w;
+        out.LCL = out.CL - k * w;
+    }
+    return status;
+}
+
+// Individuals chart: limits k sigma from the caller's centre, never clipped.
+// A method outside 1 to 4 keeps the caller's sigma.
+int IndividualsLimits(SpcContext ctx, int method, long double statistic, long double k, long long B,
+                      LimitValues out) {
+    if (method >= 1 && method <= 3) SigmaFromDispersion(ctx, method, B, statistic, out.sigma);
+    else if (method == IndividualsKnownStdDev) out.sigma = statistic;
+    const int status = ctx.common.StatErrorCode;
+    if (status != LimitsComputed) return status;
+    out.UCL = out.CL + k * out.sigma;
+    out.LCL = out.CL - k * out.sigma;
+    return status;
+}
+
+// Range, standard deviation and variance charts: the centre from sigma and
+// the constants of B; a range or s LCL at or below zero does not exist. The
+// variance chart has chi-square probability limits aimed at the normal tail
+// v on each side.
+int DispersionLimits(SpcContext ctx, int chartType, int method, long double statistic, long double k, long long B,
+                     double v, LimitValues out) {
+    long double& sigma = out.sigma;
+    if (!SigmaFromDispersion(ctx, method, B, statistic, sigma) && method == 6) sigma = statistic;
+    const int status = ctx.common.StatErrorCode;
+    if (status != LimitsComputed) return status;
+    if (chartType == ChartRange) {
+        long double d2 = D2Factor(ctx, B), d3 = D3Factor(ctx, B);
+        out.CL = d2 * sigma;
+        out.UCL = out.CL + k * d3 * sigma;
+        out.LCL = out.CL - k * d3 * sigma;
+    } else if (chartType == ChartStdDev) {
+        long double c4 = C4Factor(ctx, B);
+        out.CL = c4 * sigma;
+        long double h = static_cast<double>(std::sqrt(1.0L - c4 * c4) * sigma);
+        out.UCL = out.CL + k * h;
+        out.LCL = out.CL - k * h;
+    } else {
+        // Probability limits of s^2 from chi-square with B - 1 df; the
+        // centre is the median of s^2, not sigma^2.
+        long double df = static_cast<long double>(B - 1);
+        long double scale = sigma * sigma / df;
+        out.CL = InvChiSq(ctx.common, 1, df, 0.5L) * scale;
+        out.UCL = ChiSqForTail(ctx.common, df, v, true) * scale;
+        out.LCL = ChiSqForTail(ctx.common, df, v, false) * scale;
+        return LimitsComputed;
+    }
+    if (out.LCL <= 0.0L) {
+        out.LCL = 0.0L;
+        out.none.lower = true;
+        return LimitsNoLower;
+    }
+    return LimitsComputed;
+}
+
+// Exact binomial limits of a proportion F in samples of B: half a count
+// inside the first counts whose tails fall below v.
+int ExactBinomialLimits(SpcContext ctx, long long B, double F, double v, LimitValues out) {
+    const long double Bl = static_cast<long double>(B);
+    CountTails dist;
+    dist.atLeast = [&](long double g) { return BinomAtLeast(ctx.common, static_cast<long long>(g), B, F); };
+    dist.atMost = [&](long double m) { return BinomAtMost(ctx.common, static_cast<long long>(m), B, F); };
+    dist.mean = Bl * F;
+    dist.sd = std::sqrt(Bl * F * (1.0L - F));
+    dist.skewness = dist.sd > 0.0L ? (1.0L - 2.0L * F) / dist.sd : 0.0L;
+    dist.largest = Bl;
+    ExactCounts counts = FindExactCounts(dist, v);
+    int result = LimitsComputed;
+    if (counts.valid && counts.hasUpper) {
+        out.UCL = (counts.upperCount - 0.5L) / Bl;
+    } else {
+        out.UCL = 1.0L;
+        out.none.upper = true;
+        result = LimitsNoUpper;
+    }
+    if (counts.valid && counts.hasLower) {
+        out.LCL = (counts.lowerCount + 0.5L) / Bl;
+    } else {
+        out.LCL = 0.0L;
+        out.none.lower = true;
+        // A missing UCL is the graver news; it is not overwritten.
+        if (result != LimitsNoUpper) result = LimitsNoLower;
+    }
+    return result;
+}
+
+// Proportion and number-nonconforming charts: the normal approximation
+// clipped to [0, 1], or exact binomial limits; np limits in counts.
+int BinomialLimits(SpcContext ctx, int chartType, int method, long double statistic, long double k, long long B,
+                   double v, LimitValues out) {
+    const long double Bl = static_cast<long double>(B);
+    out.CL = chartType == ChartProportion ? statistic : statistic / Bl;
+    const double F = static_cast<double>(out.CL);
+    if (F >= 1.0) {
+        if (chartType == ChartNumberNonconforming) out.CL = statistic;
+        return LimitsOutOfRange;
+    }
+    const long double se = F > 0.0 ? std::sqrt(F * (1.0L - F) / Bl) : 0.0L;
+    out.sigma = se;
+    out.UCL = out.CL + k * se;
+    out.LCL = out.CL - k * se;
+    int result = LimitsComputed;
+    if (method == MethodApproximate) {
+        // A later event overwrites an earlier one: a chart with both
+        // limits clipped reports -1 (and both are flagged missing).
+        if (out.UCL >= 1.0L) {
+            out.UCL = 1.0L;
+            out.none.upper = true;
+            result = LimitsNoUpper;
+        }
+        if (out.LCL <= 0.0L) {
+            out.LCL = 0.0L;
+            out.none.lower = true;
+            result = LimitsNoLower;
+        }
+    } else {
+        result = ExactBinomialLimits(ctx, B, F, v, out);
+    }
+    if (chartType == ChartNumberNonconforming) {
+        out.UCL *= Bl;
+        out.LCL *= Bl;
+        out.sigma *= Bl;
+        out.CL *= Bl;
+    }
+    return result;
+}
+
+// Exact Poisson limits around the mean count CL: half a count inside the
+// first counts whose tails fall below v.
+int ExactPoissonLimits(double v, LimitValues out) {
+    CountTails dist;
+    const long double mean = out.CL;
+    dist.atLeast = [mean](long double g) { return PoissonAtLeast(mean, g); };
+    dist.atMost = [mean](long double m) { return PoissonAtMost(mean, m); };
+    dist.mean = mean;
+    dist.sd = std::sqrt(mean);
+    dist.skewness = 1.0L / dist.sd;
+    dist.largest = HUGE_VALL;
+    ExactCounts counts = FindExactCounts(dist, v);
+    int result = LimitsComputed;
+    if (counts.valid && counts.hasUpper) {
+        // Where whole counts are coarser than half a count, the
+        // half-count offset vanishes; the limit never falls to
+        // the centre's side.
+        out.UCL = std::max(counts.upperCount - 0.5L, out.CL);
+    } else {
+        // The normal UCL stays as a value; the chart has none.
+        out.none.upper = true;
+        result = LimitsNoUpper;
+    }
+    if (counts.valid && counts.hasLower) {
+        out.LCL = std::min(counts.lowerCount + 0.5L, out.CL);
+    } else {
+        out.LCL = 0.0L;
+        out.none.lower = true;
+        if (result != LimitsNoUpper) result = LimitsNoLower;
+    }
+    return result;
+}
+
+// Defects and defects-per-unit charts: the normal approximation with an LCL
+// clipped at 0, or exact Poisson limits; u limits per unit.
+int PoissonLimits(int chartType, int method, long double statistic, long double k, long double n, double v,
+                  LimitValues out) {
+    out.CL = chartType == ChartDefects ? statistic : statistic * n;
+    const long double se = std::sqrt(out.CL);
+    out.sigma = se;
+    out.UCL = out.CL + k * se;
+    out.LCL = out.CL - k * se;
+    int result = LimitsComputed;
+    if (method == MethodApproximate) {
+        if (out.LCL <= 0.0L) {
+            out.LCL = 0.0L;
+            out.none.lower = true;
+            result = LimitsNoLower;
+        }
+    } else {
+        result = ExactPoissonLimits(v, out);
+    }
+    if (chartType == ChartDefectsPerUnit) {
+        out.UCL /= n;
+        out.LCL /= n;
+        out.sigma /= n;
+        out.CL /= n;
+    }
+    return result;
+}
+
+}  // namespace
+
 int ControlLimits(SpcContext ctx, int chartType, int method, long double& CL, long double statistic,
                   long double k, long double n, long double& UCL, long double& LCL, long double& sigma,
                   MissingLimits* missing) {
@@ -218,244 +496,27 @@ int ControlLimits(SpcContext ctx, int chartType, int method, long double& CL, lo
         if (missing) *missing = none;
         return s;
     };
-
-    // Every statistic a chart is built on (a range, standard deviation,
-    // variance, proportion or count) and every k is positive; a negative one
-    // would give crossed limits or the square root of a negative number.
-    if (!(statistic > 0.0L) || !(k > 0.0L) || !std::isfinite(statistic) || !std::isfinite(k))
-        return finish(LimitsZeroStatistic);
-    if (chartType < FirstChartCode || chartType > LastChartCode) return finish(LimitsOutOfRange);
-    const bool knownIndividuals = chartType == ChartIndividuals && method == IndividualsKnownStdDev;
-    const bool sizeFree = chartType == ChartDefects || knownIndividuals;
-    if (!sizeFree && !(std::fabs(n) <= LargestSampleSize)) return finish(LimitsOutOfRange);
-    // Round half to even.
-    const long long B = sizeFree ? 0 : static_cast<long long>(std::nearbyint(n));
-    if (!sizeFree) {
-        if (chartType == ChartDefectsPerUnit) {
-            // Units per sample divide the limits: they must be positive.
-            if (!(n > 0.0L)) return finish(LimitsZeroSampleSize);
-        } else {
-            if (B <= 0) return finish(LimitsZeroSampleSize);
-            if (chartType <= ChartNumberNonconforming && B == 1) return finish(LimitsSampleSizeOne);
-        }
-    }
-    if (chartType != ChartIndividuals && (method < 1 || method > MethodCount(chartType)))
-        return finish(LimitsOutOfRange);
-
+    long long B = 0;
+    if (const int refused = CheckRequest(chartType, method, statistic, k, n, B); refused != LimitsComputed)
+        return finish(refused);
     // Upper tail of the normal at k: the tail probability the variance
     // chart's and the exact limits aim for. Zero for k above 8.
     const double v = static_cast<double>(NormalTail(1, k));
     status = LimitsComputed;
     UCL = 0.0L;
     LCL = 0.0L;
-    const long double rootB = std::sqrt(static_cast<long double>(B));
-
+    const LimitValues out{CL, UCL, LCL, sigma, none};
     switch (chartType) {
         case ChartMean:
-        case ChartMedian: {
-            const bool isMean = chartType == ChartMean;
-            switch (method) {
-                case 1: sigma = SigmaFromRange(ctx, B, statistic); break;
-                case 2: sigma = SigmaFromMedianRange(ctx, B, statistic); break;
-                case 3: sigma = SigmaFromStdDev(ctx, B, statistic); break;
-                case 4: sigma = SigmaFromMedianStdDev(ctx, B, statistic); break;
-                case 5: sigma = std::sqrt(statistic); break;
-                case 6: {
-                    // Moving ranges of the plotted means or medians measure
-                    // their own spread; scale back to single values.
-                    long double spread = statistic / D2Factor(ctx, 2);
-                    sigma = isMean ? rootB * spread : spread / MedianSDFactor(ctx, B, 1.0L);
-                    break;
-                }
-                case 7: {
-                    long double spread = statistic / MedianRangeFactor(ctx, 2);
-                    sigma = isMean ? rootB * spread : spread / MedianSDFactor(ctx, B, 1.0L);
-                    break;
-                }
-                case 8: sigma = isMean ? rootB * statistic : statistic / MedianSDFactor(ctx, B, 1.0L); break;
-                case 9: sigma = statistic; break;
-            }
-            if (status != LimitsComputed) return finish(status);
-            if (isMean) {
-                UCL = CL + k * sigma / rootB;
-                LCL = CL - k * sigma / rootB;
-            } else {
-                long double w = MedianSDFactor(ctx, B, sigma);
-                UCL = CL + k * w;
-                LCL = CL - k * w;
-            }
-            return finish(status);
-        }
-
-        case ChartIndividuals:
-            switch (method) {
-                case 1: sigma = SigmaFromRange(ctx, B, statistic); break;
-                case 2: sigma = SigmaFromMedianRange(ctx, B, statistic); break;
-                case 3: sigma = SigmaFromStdDev(ctx, B, statistic); break;
-                case 4: sigma = statistic; break;
-                default: break;  // the caller's sigma
-            }
-            if (status != LimitsComputed) return finish(status);
-            UCL = CL + k * sigma;
-            LCL = CL - k * sigma;
-            return finish(status);
-
+        case ChartMedian: return finish(LocationLimits(ctx, chartType, method, statistic, k, B, out));
+        case ChartIndividuals: return finish(IndividualsLimits(ctx, method, statistic, k, B, out));
         case ChartRange:
         case ChartStdDev:
-        case ChartVariance: {
-            switch (method) {
-                case 1: sigma = SigmaFromRange(ctx, B, statistic); break;
-                case 2: sigma = SigmaFromMedianRange(ctx, B, statistic); break;
-                case 3: sigma = SigmaFromStdDev(ctx, B, statistic); break;
-                case 4: sigma = SigmaFromMedianStdDev(ctx, B, statistic); break;
-                case 5: sigma = std::sqrt(statistic); break;
-                case 6: sigma = statistic; break;
-            }
-            if (status != LimitsComputed) return finish(status);
-            if (chartType == ChartRange) {
-                long double d2 = D2Factor(ctx, B), d3 = D3Factor(ctx, B);
-                CL = d2 * sigma;
-                UCL = CL + k * d3 * sigma;
-                LCL = CL - k * d3 * sigma;
-            } else if (chartType == ChartStdDev) {
-                long double c4 = C4Factor(ctx, B);
-                CL = c4 * sigma;
-                long double h = static_cast<double>(std::sqrt(1.0L - c4 * c4) * sigma);
-                UCL = CL + k * h;
-                LCL = CL - k * h;
-            } else {
-                // Probability limits of s^2 from chi-square with B - 1 df; the
-                // centre is the median of s^2, not sigma^2.
-                long double df = static_cast<long double>(B - 1);
-                long double scale = sigma * sigma / df;
-                CL = InvChiSq(ctx.common, 1, df, 0.5L) * scale;
-                UCL = ChiSqForTail(ctx.common, df, v, true) * scale;
-                LCL = ChiSqForTail(ctx.common, df, v, false) * scale;
-                return finish(LimitsComputed);
-            }
-            if (LCL <= 0.0L) {
-                LCL = 0.0L;
-                none.lower = true;
-                return finish(LimitsNoLower);
-            }
-            return finish(LimitsComputed);
-        }
-
+        case ChartVariance: return finish(DispersionLimits(ctx, chartType, method, statistic, k, B, v, out));
         case ChartProportion:
-        case ChartNumberNonconforming: {
-            const long double Bl = static_cast<long double>(B);
-            CL = chartType == ChartProportion ? statistic : statistic / Bl;
-            const double F = static_cast<double>(CL);
-            if (F >= 1.0) {
-                if (chartType == ChartNumberNonconforming) CL = statistic;
-                return finish(LimitsOutOfRange);
-            }
-            const long double se = F > 0.0 ? std::sqrt(F * (1.0L - F) / Bl) : 0.0L;
-            sigma = se;
-            UCL = CL + k * se;
-            LCL = CL - k * se;
-            int result = LimitsComputed;
-            if (method == MethodApproximate) {
-                // A later event overwrites an earlier one: a chart with both
-                // limits clipped reports -1 (and both are flagged missing).
-                if (UCL >= 1.0L) {
-                    UCL = 1.0L;
-                    none.upper = true;
-                    result = LimitsNoUpper;
-                }
-                if (LCL <= 0.0L) {
-                    LCL = 0.0L;
-                    none.lower = true;
-                    result = LimitsNoLower;
-                }
-            } else {
-                CountTails dist;
-                dist.atLeast = [&](long double g) {
-                    return BinomAtLeast(ctx.common, static_cast<long long>(g), B, F);
-                };
-                dist.atMost = [&](long double m) {
-                    return BinomAtMost(ctx.common, static_cast<long long>(m), B, F);
-                };
-                dist.mean = Bl * F;
-                dist.sd = std::sqrt(Bl * F * (1.0L - F));
-                dist.skewness = dist.sd > 0.0L ? (1.0L - 2.0L * F) / dist.sd : 0.0L;
-                dist.largest = Bl;
-                ExactCounts counts = FindExactCounts(dist, v);
-                if (counts.valid && counts.hasUpper) {
-                    UCL = (counts.upperCount - 0.5L) / Bl;
-                } else {
-                    UCL = 1.0L;
-                    none.upper = true;
-                    result = LimitsNoUpper;
-                }
-                if (counts.valid && counts.hasLower) {
-                    LCL = (counts.lowerCount + 0.5L) / Bl;
-                } else {
-                    LCL = 0.0L;
-                    none.lower = true;
-                    // A missing UCL is the graver news; it is not overwritten.
-                    if (result != LimitsNoUpper) result = LimitsNoLower;
-                }
-            }
-            if (chartType == ChartNumberNonconforming) {
-                UCL *= Bl;
-                LCL *= Bl;
-                sigma *= Bl;
-                CL *= Bl;
-            }
-            return finish(result);
-        }
-
+        case ChartNumberNonconforming: return finish(BinomialLimits(ctx, chartType, method, statistic, k, B, v, out));
         case ChartDefects:
-        case ChartDefectsPerUnit: {
-            CL = chartType == ChartDefects ? statistic : statistic * n;
-            const long double se = std::sqrt(CL);
-            sigma = se;
-            UCL = CL + k * se;
-            LCL = CL - k * se;
-            int result = LimitsComputed;
-            if (method == MethodApproximate) {
-                if (LCL <= 0.0L) {
-                    LCL = 0.0L;
-                    none.lower = true;
-                    result = LimitsNoLower;
-                }
-            } else {
-                CountTails dist;
-                const long double mean = CL;
-                dist.atLeast = [mean](long double g) { return PoissonAtLeast(mean, g); };
-                dist.atMost = [mean](long double m) { return PoissonAtMost(mean, m); };
-                dist.mean = mean;
-                dist.sd = std::sqrt(mean);
-                dist.skewness = 1.0L / dist.sd;
-                dist.largest = HUGE_VALL;
-                ExactCounts counts = FindExactCounts(dist, v);
-                if (counts.valid && counts.hasUpper) {
-                    // Where whole counts are coarser than half a count, the
-                    // half-count offset vanishes; the limit never falls to
-                    // the centre's side.
-                    UCL = std::max(counts.upperCount - 0.5L, CL);
-                } else {
-                    // The normal UCL stays as a value; the chart has none.
-                    none.upper = true;
-                    result = LimitsNoUpper;
-                }
-                if (counts.valid && counts.hasLower) {
-                    LCL = std::min(counts.lowerCount + 0.5L, CL);
-                } else {
-                    LCL = 0.0L;
-                    none.lower = true;
-                    if (result != LimitsNoUpper) result = LimitsNoLower;
-                }
-            }
-            if (chartType == ChartDefectsPerUnit) {
-                UCL /= n;
-                LCL /= n;
-                sigma /= n;
-                CL /= n;
-            }
-            return finish(result);
-        }
+        case ChartDefectsPerUnit: return finish(PoissonLimits(chartType, method, statistic, k, n, v, out));
     }
     return finish(LimitsOutOfRange);
 }

@@ -371,12 +371,12 @@ std::vector<std::int32_t> SelectionRows(const Session& s, const VarChartSetup& s
     return rows;
 }
 
-namespace {
-
 bool IsIndividualLayout(int layout) { return layout == 1 || layout == 5 || layout == 8 || layout == 12; }
 bool IsRowsLayout(int layout) { return layout == 2 || layout == 9; }
 bool IsSampleLayout(int layout) { return layout == 3 || layout == 6 || layout == 10 || layout == 13; }
 bool IsConstantLayout(int layout) { return layout == 4 || layout == 7 || layout == 11 || layout == 14; }
+
+namespace {
 
 class SubgroupBuilder {
 public:

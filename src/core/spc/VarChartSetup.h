@@ -152,6 +152,12 @@ struct VarChartSetup {
 // The layout code of the data choices (0: no valid combination).
 int LayoutCode(const VarSetupState& st);
 int LayoutFromCode(int code);
+// The layout families: individual values (1, 5, 8, 12), subgroups in rows
+// (2, 9), by sample variable (3, 6, 10, 13), of a constant size (4, 7, 11, 14).
+bool IsIndividualLayout(int layout);
+bool IsRowsLayout(int layout);
+bool IsSampleLayout(int layout);
+bool IsConstantLayout(int layout);
 
 // The checks of "&Action" in order. On failure returns false with the message
 // to show (empty when the run assignment has shown its own) and leaves `out`

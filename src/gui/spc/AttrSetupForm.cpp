@@ -31,6 +31,7 @@
 #include "shell/RecentFilesMenu.h"
 #include "shell/ShellDefaults.h"
 #include "shell/WindowRegistry.h"
+#include "spc/AttrChartRun.h"
 #include "worksheet/DataForm.h"
 #include "worksheet/DataList.h"
 
@@ -571,16 +572,17 @@ void TForm_AttrSetup::RefreshCaption() {
 
 void TForm_AttrSetup::ActionClick() {
     ReadTexts();
-    AttrChartSetup next;
+    AttrChartRequest request;
+    request.setup = st_;
+    AttrChartResult run;
     std::string error;
-    if (!ValidateAttrChartSetup(session_, st_, next, error)) {
+    if (!RunAttrChart(session_, request, run, error)) {
         if (!error.empty()) session_.messages->Error(error);
         return;
     }
-    committed_ = std::move(next);
-    session_.DataList.IncludeCol = committed_.include;
-    auto selections = BuildAttrSelections(session_, committed_);
-    if (AttrChartHandoff::ShowHook()) AttrChartHandoff::ShowHook()(this, committed_, std::move(selections), ToolOpenName);
+    committed_ = std::move(run.setup);
+    if (AttrChartHandoff::ShowHook())
+        AttrChartHandoff::ShowHook()(this, committed_, std::move(run.selections), ToolOpenName);
 }
 
 void TForm_AttrSetup::ShowFromCaller(QWidget* caller, QString callerName) {

@@ -40,7 +40,10 @@ const QString FormName = "Variables Chart";
 const QString SetupName = "Variables Chart Setup Form";
 
 // The chart window belongs to the setup: created by its first "&Action",
-// discarded whenever the setup's selection changes or it resets.
+// deleted with the setup, put away whenever the setup's selection changes or
+// it resets. Its display options live as long as it. It is not the setup's
+// child widget: the setup's edit-menu refresh searches its own child tree on
+// every focus change, and would walk into a closing dialog of the chart.
 QPointer<TVARchart_Form>& ChartWindow() {
     static QPointer<TVARchart_Form> window;
     return window;
@@ -53,17 +56,14 @@ WindowClassRegistration setupRegistration("TForm_VARsetup", [] {
         auto& w = ChartWindow();
         if (!w) {
             w = new TVARchart_Form(App().session);
+            QObject::connect(setup, &QObject::destroyed, [chart = QPointer<TVARchart_Form>(w)] { delete chart; });
             w->setAttribute(Qt::WA_DeleteOnClose, false);
             App().registry.Track(w);
         }
         w->SetChart(setup, committed, selections);
     };
     VarChartHandoff::DiscardHook() = [] {
-        if (auto& w = ChartWindow()) {
-            w->hide();
-            w->deleteLater();
-            w = nullptr;
-        }
+        if (auto& w = ChartWindow()) w->Discard();
     };
     return new TForm_VARsetup(App().session);
 });
@@ -370,7 +370,6 @@ void TVARchart_Form::SetChart(QWidget* caller, const VarChartSetup& setup, const
     callerName_ = SetupName;
     returnAction_->setText("&Return to " + callerName_);
     returnTool_->setToolTip("Return to " + callerName_);
-    for (auto& l : data_.Labels) l.clear();
     list_->clear();
     for (const auto& s : selections_) list_->addItem(QString::fromStdString(s.name));
     current_ = -1;
@@ -387,8 +386,7 @@ void TVARchart_Form::SetChart(QWidget* caller, const VarChartSetup& setup, const
 
 void TVARchart_Form::LoadSelection(int row) {
     if (row < 0 || row >= static_cast<int>(selections_.size())) return;
-    if (row != current_)
-        for (auto& l : data_.Labels) l.clear();
+    // The labels belong to slots, not to a selection: they stay.
     current_ = row;
     Reload();
 }
@@ -479,6 +477,16 @@ void TVARchart_Form::RefreshCaption() {
         const auto slash = name.find_last_of("/\\");
         setWindowTitle(FormName + " - " + QString::fromStdString(name.substr(slash == std::string::npos ? 0 : slash + 1)));
     }
+}
+
+void TVARchart_Form::Discard() {
+    hide();
+    list_->clear();
+    selections_.clear();
+    current_ = -1;
+    loaded_ = false;
+    data_ = VarChartData{};
+    Redraw();
 }
 
 bool TVARchart_Form::FormActivate() {

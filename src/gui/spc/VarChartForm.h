@@ -46,6 +46,9 @@ public:
     void Redraw();
     // Loads the current selection again, then draws it.
     void Reload();
+    // Puts the chart away when the setup's selection changes or it resets:
+    // hidden, no selections, no labels; the display options stay.
+    void Discard();
     // Discards a chart built for older worksheet data: clears the list,
     // closes and shows the setup. True when it did.
     bool FormActivate();

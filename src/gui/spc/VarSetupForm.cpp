@@ -32,6 +32,7 @@
 #include "shell/RecentFilesMenu.h"
 #include "shell/ShellDefaults.h"
 #include "shell/WindowRegistry.h"
+#include "spc/VarChartRun.h"
 #include "worksheet/DataForm.h"
 #include "worksheet/DataList.h"
 
@@ -552,15 +553,16 @@ void TForm_VARsetup::RefreshCaption() {
 
 void TForm_VARsetup::ActionClick() {
     ReadTexts();
-    VarChartSetup next;
+    VarChartRequest request;
+    request.setup = st_;
+    VarChartResult run;
     std::string error;
-    if (!ValidateVarChartSetup(session_, st_, next, error)) {
+    if (!RunVarChart(session_, request, run, error)) {
         if (!error.empty()) session_.messages->Error(error);
         return;
     }
-    committed_ = std::move(next);
-    session_.DataList.IncludeCol = committed_.include;
-    selections_ = BuildChartSelections(session_, committed_);
+    committed_ = std::move(run.setup);
+    selections_ = std::move(run.selections);
     if (VarChartHandoff::ShowHook()) VarChartHandoff::ShowHook()(this, committed_, selections_);
 }
 

@@ -224,6 +224,29 @@ TEST(VarChartReport, CapabilityAndPartsPerMillion) {
     EXPECT_TRUE(Has(big, "\t       Above Upper Spec  =      3,000   300,000"));
 }
 
+TEST(VarChartReport, BothChartsWithUserLimitsGiveNoCapability) {
+    // With the user's limits on both charts nothing is estimated from them:
+    // no process sigma, so no Cp, Cpk or ppm, only the observed counts.
+    Session s;
+    LoadDiameters(s);
+    Chart c;
+    c.setup = Committed(3, ChartType::Mean, ChartType::Range, Method::UserDefined, Method::UserDefined);
+    c.setup.settings.SampleColumn = 2;
+    c.setup.settings.LocUserUCL = 10.8;
+    c.setup.settings.LocUserCL = 10.3;
+    c.setup.settings.LocUserLCL = 9.8;
+    c.setup.settings.DispUserUCL = 1.2;
+    c.setup.settings.DispUserCL = 0.5;
+    c.Load(s);
+    for (int p = 1; p <= c.data.N; ++p) EXPECT_EQ(c.data.table.at(VarCol::ProcessSigma, p), MissingValue) << p;
+    EXPECT_EQ(c.data.SigmaMethod, 0);
+    const auto lines = Report(s, c);
+    EXPECT_TRUE(Has(lines, "\tσ Estimate Using: None"));
+    EXPECT_TRUE(Has(lines, "\t(Capability not calculated with user defined limits)"));
+    for (const auto& l : lines) EXPECT_EQ(l.find("Cp"), std::string::npos) << l;
+    EXPECT_TRUE(Has(lines, "\t         Mean = 10.3652"));  // 238.4 / 23
+}
+
 TEST(VarChartReport, DivisionsByZeroLeaveTheirLinesOut) {
     // Every subgroup constant (sigma estimate 0) with the mean on the USL,
     // and USL = LSL = 5 with target 4: no potential ppm, no %Off-Target.
