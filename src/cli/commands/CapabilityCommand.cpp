@@ -31,8 +31,8 @@ namespace {
 int CapabilityUsage(const std::string& problem) { return UsageError("capability", problem); }
 
 // Words of --dist, in the order of the distribution list.
-const char* const kDistWords[] = {"none",     "normal", "exp0",  "explow",   "weibull",  "uniform",
-                                  "johnson",  "gamma0", "gammalow", "beta", "rayleigh0", "rayleighlow"};
+const char* const kDistWords[] = {"none",    "normal", "exp0",     "explow", "weibull",   "uniform",    "johnson",
+                                  "gamma0",  "gammalow", "beta",   "rayleigh0", "rayleighlow", "boxcox"};
 // Families of --fixed, in the order of the fixed-parameter list (index 1..10).
 const char* const kFixedWords[] = {"normal",    "exponential", "weibull", "uniform", "johnson-su",
                                    "johnson-sb", "johnson-sl", "gamma",   "beta",    "rayleigh"};
@@ -45,6 +45,8 @@ struct CapabilityCliOptions {
     CapabilityOptions analysis;
     double interval = 0, firstMid = 0;
     CLI::Option *intervalOpt = nullptr, *firstOpt = nullptr;
+    std::string lambdaText;
+    bool roundLambda = false;
     std::string svgBase, pngBase;
     int width = 1000, height = 700;
     OutputOptions output;
@@ -70,10 +72,9 @@ ResultTable IntervalTable(const CapabilityResult& r) {
     t.header = {"Midpoint", r.histogram.relative ? "Relative" : "Count"};
     const auto& h = r.histogram;
     for (std::size_t i = 0; i < h.counts.size(); ++i) {
+        const std::string value = h.relative ? FormatFixed(6, h.heights[i], false) : std::to_string(h.counts[i]);
         const long double mid = h.plan.Midpoint(static_cast<long long>(i) + 1);
-        t.AddRow({{IntervalNumberText(mid), mid},
-                  h.relative ? ResultCell(FormatFixed(6, h.heights[i], false), h.heights[i])
-                             : ResultCell(std::to_string(h.counts[i]))});
+        t.AddRow({{IntervalNumberText(mid), static_cast<double>(mid)}, {value, h.heights[i]}});
     }
     return t;
 }
@@ -100,6 +101,22 @@ int WriteCharts(const CapabilityCliOptions& o, const CapabilityResult& r) {
 #endif
 }
 
+// --lambda X or --round-lambda, which go with --dist boxcox only.
+int BoxCoxChoice(const CapabilityCliOptions& o, CapabilityOptions& a) {
+    const bool boxCox = a.distCode == DistFamily::BoxCox;
+    if (!boxCox && (o.roundLambda || !o.lambdaText.empty()))
+        return Usage("--lambda and --round-lambda go with --dist boxcox");
+    if (!boxCox) return 0;
+    if (!o.fixedText.empty()) return Usage("--fixed and --dist boxcox exclude each other");
+    if (o.roundLambda && !o.lambdaText.empty()) return Usage("--lambda and --round-lambda exclude each other");
+    if (o.roundLambda) a.lambdaChoice = BoxCoxLambdaChoice::Rounded;
+    if (!o.lambdaText.empty()) {
+        if (!ParseNumber(o.lambdaText, a.typedLambda)) return Usage("Not a number in --lambda: " + o.lambdaText);
+        a.lambdaChoice = BoxCoxLambdaChoice::Typed;
+    }
+    return 0;
+}
+
 int RunCapability(CapabilityCliOptions o) {
     CapabilitySetup setup;
     static const char* layouts[] = {"columns", "subgroups", "streams", "repeated"};
@@ -109,8 +126,9 @@ int RunCapability(CapabilityCliOptions o) {
     setup.groupsRep = IndexOf(reps, 2, o.groupsAre);
     if (setup.groupsRep < 0) return CapabilityUsage("Unknown --groups-are: " + o.groupsAre);
     CapabilityOptions& a = o.analysis;
-    a.distCode = IndexOf(kDistWords, DistFamily::Count, o.distText);
+    a.distCode = IndexOf(kDistWords, DistFamily::ListCount, o.distText);
     if (a.distCode < 0) return CapabilityUsage("Unknown --dist: " + o.distText);
+    if (const int code = BoxCoxChoice(o, a); code != 0) return code;
     a.decimals = o.decimals;
     if (!o.sectionsText.empty()) {
         a.stats = a.parameters = a.fit = a.capability = false;
@@ -201,7 +219,7 @@ int RunCapability(CapabilityCliOptions o) {
     if (want >= 0 && a.performance) return CapabilityUsage("--calc goes with Capability, not --performance");
     const CapabilityResult r = AnalyseCapability(s, sel, set, a);
     if (!r.ok) {
-        std::fputs("The set holds no value to analyse.\n", stderr);
+        if (messages.errors == 0) std::fputs("The set holds no value to analyse.\n", stderr);
         return 1;
     }
     ResultOutput out("capability", o.output);
@@ -262,8 +280,14 @@ const CliCommandRegistration kCapability{
             ->group(analysis);
         app.add_option("--dist", o->distText,
                        "none (default), normal, exp0, explow, weibull, uniform, johnson, gamma0, gammalow, beta, "
-                       "rayleigh0, rayleighlow")
+                       "rayleigh0, rayleighlow, boxcox")
             ->type_name("NAME")
+            ->group(analysis);
+        app.add_option("--lambda", o->lambdaText, "Box-Cox: this lambda instead of the estimate")
+            ->type_name("X")
+            ->group(analysis);
+        app.add_flag("--round-lambda", o->roundLambda,
+                     "Box-Cox: the value of -2, -1, -0.5, 0, 0.5, 1, 2 nearest the estimate inside its 95% interval")
             ->group(analysis);
         app.add_option("--fixed", o->fixedText,
                        "fixed parameters instead of a fit: normal, exponential, weibull, uniform, johnson-su, "

@@ -5,6 +5,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "capability/BoxCox.h"
 #include "capability/DistributionAnalysis.h"
 #include "common/MessageHelpers.h"
 #include "common/NumberText.h"
@@ -18,6 +19,7 @@
 #include "worksheet/DataList.h"
 #include "worksheet/FileModificationHooks.h"
 #include "worksheet/MeasureColumns.h"
+#include "worksheet/Worksheet.h"
 
 namespace amx {
 
@@ -320,7 +322,7 @@ double IndividualsSigma(Session& s, std::span<const double> inOrder) {
 // The subgroups of one item: each row across the included columns for
 // "Subgroups in Rows", else the rows sharing a value of the sample variable.
 // Sigma from the median subgroup standard deviation at the median size.
-double SubgroupSigma(Session& s, const CapabilitySelection& sel, const TRunInfo& ri) {
+double SubgroupSigma(Session& s, const CapabilitySelection& sel, const TRunInfo& ri, const CapabilityValueMap& map) {
     const TDataList& dl = s.DataList;
     const bool byRow = ri.ColRefRun == SelectionMode::RowsAcross || ri.ColRefRun == SelectionMode::GroupRows ||
                        ri.ColRefRun == SelectionMode::RunRows;
@@ -360,6 +362,9 @@ double SubgroupSigma(Session& s, const CapabilitySelection& sel, const TRunInfo&
         for (auto& g : groups)
             for (double& x : g) x = s.A_Array[static_cast<std::size_t>(++top)];
     }
+    if (map)
+        for (auto& g : groups)
+            for (double& x : g) x = map(x);
     std::vector<long double> sizes, sds;
     for (const auto& g : groups) {
         if (g.size() < 2) continue;
@@ -383,9 +388,17 @@ struct SetFigures {
     double sigma = SigmaNotAvailable;
 };
 
-SetFigures FiguresOfSet(Session& s, CapabilitySelection& sel, int set, SigmaKind kind, bool wantSigma) {
+// Applies `map` to the loaded sample in place.
+void MapLoadedSample(Session& s, const CapabilityValueMap& map) {
+    if (!map) return;
+    for (int i = 1; i <= s.ATop; ++i) s.A_Array[static_cast<std::size_t>(i)] = map(s.A_Array[static_cast<std::size_t>(i)]);
+}
+
+SetFigures FiguresOfSet(Session& s, CapabilitySelection& sel, int set, SigmaKind kind, bool wantSigma,
+                        const CapabilityValueMap& map) {
     SetFigures f;
     if (!LoadCapabilitySet(s, sel, set)) return f;
+    MapLoadedSample(s, map);
     SampleData& sd = SessionSample(s);
     f.n = sd.n();
     const std::vector<double> inOrder(s.A_Array.begin() + 1, s.A_Array.begin() + 1 + s.ATop);
@@ -395,20 +408,20 @@ SetFigures FiguresOfSet(Session& s, CapabilitySelection& sel, int set, SigmaKind
     if (kind == SigmaKind::Individuals)
         f.sigma = IndividualsSigma(s, inOrder);
     else if (kind == SigmaKind::Subgroups)
-        f.sigma = SubgroupSigma(s, sel, sel.sets[static_cast<std::size_t>(set < 0 ? 0 : set)].ri);
+        f.sigma = SubgroupSigma(s, sel, sel.sets[static_cast<std::size_t>(set < 0 ? 0 : set)].ri, map);
     return f;
 }
 
 }  // namespace
 
-double PotentialSigma(Session& s, CapabilitySelection& sel, int set) {
+double PotentialSigma(Session& s, CapabilitySelection& sel, int set, const CapabilityValueMap& map) {
     const SigmaKind kind = PotentialSigmaKind(PotentialSigmaCode(sel.setup));
     if (kind == SigmaKind::NotAvailable || sel.sets.empty()) return SigmaNotAvailable;
-    if (set >= 0 || !sel.HasAll()) return FiguresOfSet(s, sel, std::max(set, 0), kind, true).sigma;
+    if (set >= 0 || !sel.HasAll()) return FiguresOfSet(s, sel, std::max(set, 0), kind, true, map).sigma;
     // All sets: the estimates of the sets weighted by n - 1.
     long double num = 0, den = 0;
     for (int i = 0; i < static_cast<int>(sel.sets.size()); ++i) {
-        const SetFigures f = FiguresOfSet(s, sel, i, kind, true);
+        const SetFigures f = FiguresOfSet(s, sel, i, kind, true, map);
         if (!Available(f.sigma) || f.n < 2) continue;
         num += (f.n - 1) * static_cast<long double>(f.sigma);
         den += f.n - 1;
@@ -416,12 +429,12 @@ double PotentialSigma(Session& s, CapabilitySelection& sel, int set) {
     return den >= 1 ? static_cast<double>(num / den) : SigmaNotAvailable;
 }
 
-double StreamSigma(Session& s, CapabilitySelection& sel, int set) {
+double StreamSigma(Session& s, CapabilitySelection& sel, int set, const CapabilityValueMap& map) {
     if (set >= 0 || !sel.HasAll()) return SigmaNotAvailable;
     if (!sel.setup.GroupsAreStreams() && !sel.setup.MeasuresAreStreams()) return SigmaNotAvailable;
     long double num = 0, den = 0;
     for (int i = 0; i < static_cast<int>(sel.sets.size()); ++i) {
-        const SetFigures f = FiguresOfSet(s, sel, i, SigmaKind::NotAvailable, false);
+        const SetFigures f = FiguresOfSet(s, sel, i, SigmaKind::NotAvailable, false, map);
         if (f.n < 1) continue;
         num += (f.n - 1) * f.sd * f.sd;
         den += f.n - 1;
@@ -434,22 +447,30 @@ double StreamSigma(Session& s, CapabilitySelection& sel, int set) {
 
 namespace {
 
+// Rows of two columns; a number row carries its unrounded value for machine
+// output.
 class StatsList {
 public:
     StatsList(Session& s, int decimals) : s_(s), d_(decimals) {
         t_.caption = "Statistics";
         t_.header = {"Statistic", "Value"};
     }
+    int Decimals() const { return d_; }
     void Row(const ResultCell& name, const ResultCell& value) { t_.AddRow({name, value}); }
     void Value(const std::string& name, long double x, int decimals = -1) {
         Row(name, NumberCell(s_, decimals < 0 ? d_ : decimals, x));
     }
-    void Count(const std::string& name, long long n) { Row(name, FormatNumber(s_, 0, n)); }
+    void Count(const std::string& name, long long n) {
+        t_.AddRow({name, {FormatNumber(s_, 0, n), static_cast<double>(n)}});
+    }
     void Blank() {
         if (!t_.rows.empty() && !(t_.rows.back()[0].empty() && t_.rows.back()[1].empty())) Row("", "");
     }
     ResultTable Take() {
-        while (!t_.rows.empty() && t_.rows.back()[0].empty() && t_.rows.back()[1].empty()) t_.rows.pop_back();
+        while (!t_.rows.empty() && t_.rows.back()[0].empty() && t_.rows.back()[1].empty()) {
+            t_.rows.pop_back();
+            if (t_.values.size() > t_.rows.size()) t_.values.resize(t_.rows.size());
+        }
         return std::move(t_);
     }
 
@@ -518,26 +539,47 @@ std::string Share(Session& s, int d, long double v, long double total) {
     return FormatNumber(s, d, v) + " (" + FormatNumber(s, 1, pct) + "%)";
 }
 
-}  // namespace
+// The set as loaded, before the fit: the Johnson fit spreads tied values of
+// the shared sample, and the list, the counts and the charts describe the set.
+struct LoadedSet {
+    std::vector<double> sorted;
+    long long n = 0;
+    long double mean = 0, sdev = 0, median = 0, low = 0, high = 0, range = 0;
+};
 
-CapabilityResult AnalyseCapability(Session& s, CapabilitySelection& sel, int set, const CapabilityOptions& o) {
-    CapabilityResult r;
-    if (set >= static_cast<int>(sel.sets.size()) || sel.sets.empty()) return r;
-    if (set < 0 && !sel.HasAll()) set = 0;
-    const int d = std::clamp(o.decimals, 1, 9);
-    // The sigmas reload other sets, so they come before the set itself; the
-    // moving ranges of one set are taken from its own load below.
-    const bool ownMovingRanges =
-        set >= 0 && PotentialSigmaKind(PotentialSigmaCode(sel.setup)) == SigmaKind::Individuals;
-    if (!ownMovingRanges) r.potentialSigma = PotentialSigma(s, sel, set);
-    r.streamSigma = StreamSigma(s, sel, set);
+// The fit the list, the curve and the indices use.
+struct FitOutcome {
+    bool fixed = false;     // fixed parameters in place of a fit
+    bool haveDist = false;  // a distribution is chosen
+    bool curve = false;     // ... and fitted: curves, estimates, process limits
+    bool normalModel = true;
+};
+
+// The moving ranges of one set of individual values come from its own load;
+// every other estimate reloads the sets.
+bool OwnMovingRanges(const CapabilitySelection& sel, int set) {
+    return set >= 0 && PotentialSigmaKind(PotentialSigmaCode(sel.setup)) == SigmaKind::Individuals;
+}
+
+// The sigmas and the common axis reload other sets, so they come before the
+// set itself.
+void SigmasAndCommonAxis(Session& s, CapabilitySelection& sel, int set, const CapabilityOptions& o,
+                         const CapabilityValueMap& map, CapabilityResult& r) {
+    if (!OwnMovingRanges(sel, set)) r.potentialSigma = PotentialSigma(s, sel, set, map);
+    r.streamSigma = StreamSigma(s, sel, set, map);
     if (o.constantX && LoadCapabilitySet(s, sel, -1)) {
+        MapLoadedSample(s, map);
         const auto [lo, hi] = std::minmax_element(s.A_Array.begin() + 1, s.A_Array.begin() + 1 + s.ATop);
         r.axisLow = *lo;
         r.axisHigh = *hi;
     }
-    if (!LoadCapabilitySet(s, sel, set)) return r;
-    if (ownMovingRanges)
+}
+
+bool LoadSet(Session& s, CapabilitySelection& sel, int set, const CapabilityOptions& o,
+             const CapabilityValueMap& map, CapabilityResult& r, LoadedSet& ls) {
+    if (!LoadCapabilitySet(s, sel, set)) return false;
+    MapLoadedSample(s, map);
+    if (OwnMovingRanges(sel, set))
         r.potentialSigma = IndividualsSigma(s, std::span<const double>(s.A_Array.data() + 1, static_cast<std::size_t>(s.ATop)));
     SampleData& sd = SessionSample(s);
     // Spreading the ties keeps the order; the order statistics (the median)
@@ -545,204 +587,440 @@ CapabilityResult AnalyseCapability(Session& s, CapabilitySelection& sel, int set
     if (o.interpolate) sd.SpreadTies();
     sd.OrderStats();
     sd.MeanStdDev();
-    r.n = sd.n();
+    ls.n = sd.n();
+    ls.sorted.assign(s.A_Array.begin() + 1, s.A_Array.begin() + 1 + ls.n);
+    ls.mean = sd.mean;
+    ls.sdev = sd.stdDev;
+    ls.median = sd.median;
+    ls.low = sd.minimum;
+    ls.high = sd.maximum;
+    ls.range = sd.range;
+    r.n = ls.n;
     r.setLabel = SetLabelOf(sel, set);
-    // The set as loaded: the Johnson fit spreads tied values of the shared
-    // sample, and the list, the counts and the charts describe the set.
-    const std::vector<double> loaded(s.A_Array.begin() + 1, s.A_Array.begin() + 1 + r.n);
-    const long double mean = sd.mean, sdev = sd.stdDev, median = sd.median;
-    const long double low = sd.minimum, high = sd.maximum, range = sd.range;
-    const long long n = r.n;
+    return true;
+}
 
-    const int measureColumn = s.DataList.DescCol;
-    SetSpecLimits(s, static_cast<double>(ColumnLSL(s, measureColumn)),
-                  static_cast<double>(ColumnTarget(s, measureColumn)),
-                  static_cast<double>(ColumnUSL(s, measureColumn)));
+bool BoxCoxChosen(const CapabilityOptions& o) { return !o.performance && o.distCode == DistFamily::BoxCox; }
 
+// λ from the set as loaded: the estimate, the conventional value nearest to
+// it, or the user's. False, with the message shown, for data the
+// transformation cannot take.
+bool ChooseBoxCoxLambda(Session& s, CapabilitySelection& sel, int set, const CapabilityOptions& o,
+                        CapabilityBoxCox& bc) {
+    if (!LoadCapabilitySet(s, sel, set)) return false;
+    bc.estimate = EstimateBoxCoxLambda(std::span<const double>(s.A_Array.data() + 1, static_cast<std::size_t>(s.ATop)));
+    if (!bc.estimate.ok) {
+        ErrorMessage(s, bc.estimate.message);
+        return false;
+    }
+    bc.active = true;
+    bc.lambda = bc.estimate.lambda;
+    if (o.lambdaChoice == BoxCoxLambdaChoice::Typed) {
+        // Powers beyond the search range overflow on ordinary data.
+        if (!(std::fabs(o.typedLambda) <= BoxCoxLambdaLimit)) {
+            ErrorMessage(s, "Lambda must lie between -5 and 5.");
+            bc.active = false;
+            return false;
+        }
+        bc.lambda = o.typedLambda;
+        bc.note = "typed";
+    } else if (o.lambdaChoice == BoxCoxLambdaChoice::Rounded) {
+        const BoxCoxRounding rounding = RoundBoxCoxLambda(bc.estimate);
+        bc.lambda = rounding.lambda;
+        bc.note = rounding.rounded ? "rounded" : "estimate: no rounded value in the interval";
+    } else {
+        bc.note = "estimate";
+    }
+    bc.reversed = bc.lambda < 0;
+    return true;
+}
+
+CapabilityValueMap BoxCoxMap(const CapabilityBoxCox& bc) {
+    if (!bc.active) return {};
+    const long double lambda = bc.lambda;
+    return [lambda](double x) { return static_cast<double>(BoxCoxTransform(x, lambda)); };
+}
+
+// The column's limits, or with Box-Cox the limits transformed with the data:
+// in reverse order for λ < 0, and without a limit <= 0, which no
+// transformed value can be compared with.
+void SetColumnSpecLimits(Session& s, CapabilityBoxCox& bc) {
+    const int column = s.DataList.DescCol;
+    double lsl = static_cast<double>(ColumnLSL(s, column)), target = static_cast<double>(ColumnTarget(s, column)),
+           usl = static_cast<double>(ColumnUSL(s, column));
+    if (bc.active) {
+        auto transform = [&](double& x, const char* name) {
+            if (!NotMissing(x)) return;
+            if (!(x > 0)) {
+                bc.note += std::string("; ") + name + " <= 0 left out";
+                x = MissingValue;
+                return;
+            }
+            x = static_cast<double>(BoxCoxTransform(x, bc.lambda));
+        };
+        transform(lsl, "LSL");
+        transform(target, "Target");
+        transform(usl, "USL");
+        if (bc.reversed) std::swap(lsl, usl);
+    }
+    SetSpecLimits(s, lsl, target, usl);
+}
+
+// Fits the chosen family (performance mode: none, and fixed parameters set
+// aside), then puts the set back as loaded for the list.
+// Box-Cox fits the normal model to the transformed values; fixed
+// parameters, which describe the untransformed data, stay aside.
+FitOutcome FitChosenDistribution(Session& s, const CapabilityOptions& o, const LoadedSet& ls, CapabilityResult& r) {
     CapabilityState& c = s;
+    const bool boxCox = r.boxCox.active;
     const int savedFixed = c.FixedDistType;
-    if (o.performance) c.FixedDistType = 0;
-    c.DistCode = o.performance ? DistFamily::None : std::clamp(o.distCode, 0, DistFamily::Count - 1);
+    if (o.performance || boxCox) c.FixedDistType = 0;
+    if (o.performance)
+        c.DistCode = DistFamily::None;
+    else if (boxCox)
+        c.DistCode = DistFamily::Normal;
+    else
+        c.DistCode = std::clamp(o.distCode, 0, DistFamily::Count - 1);
     FitDistribution(s);
-    if (o.performance) c.FixedDistType = savedFixed;
-    const bool fixed = !o.performance && c.FixedDistType >= 1;
-    const bool haveDist = c.DistCode != DistFamily::None;
-    r.distName = DistFamilyName(c.DistCode);
+    if (o.performance || boxCox) c.FixedDistType = savedFixed;
+    r.distCode = boxCox ? DistFamily::BoxCox : c.DistCode;
+    r.distName = DistFamilyName(r.distCode);
 
-    sd.SetValues(loaded);
+    SampleData& sd = SessionSample(s);
+    sd.SetValues(ls.sorted);
     sd.OrderStats();
     sd.MeanStdDev();
 
-    StatsList list(s, d);
-    if (fixed) {
+    FitOutcome f;
+    f.fixed = !o.performance && !boxCox && c.FixedDistType >= 1;
+    f.haveDist = c.DistCode != DistFamily::None;
+    f.curve = f.haveDist && !FitFailed(c);
+    f.normalModel = c.DistCode == DistFamily::None || c.DistCode == DistFamily::Normal;
+    return f;
+}
+
+void SampleRows(StatsList& list, const LoadedSet& ls, double potentialSigma) {
+    list.Count("n", ls.n);
+    list.Value("Mean", ls.mean);
+    list.Value("Median", ls.median);
+    list.Value("Std Dev", ls.sdev);
+    if (Available(potentialSigma)) list.Value("Std Dev(pot)", potentialSigma);
+    list.Value("Low", ls.low);
+    list.Value("High", ls.high);
+    list.Value("Range", ls.range);
+    list.Blank();
+}
+
+void BoxCoxRows(StatsList& list, const CapabilityBoxCox& bc) {
+    list.Row("Box-Cox", "");
+    list.Value("Lambda (estimate)", bc.estimate.lambda);
+    list.Value("Lambda 95% Low", bc.estimate.lower);
+    list.Value("Lambda 95% High", bc.estimate.upper);
+    if (bc.estimate.lowerClipped || bc.estimate.upperClipped) list.Row("Interval", "stops at the search limit");
+    list.Value("Lambda Used", bc.lambda);
+    list.Row("Lambda From", bc.note);
+}
+
+void DistributionRows(StatsList& list, const CapabilityState& c, const CapabilityBoxCox& bc) {
+    if (bc.active) BoxCoxRows(list, bc);
+    const auto [head, suffix] = DistHeading(c);
+    list.Row(head, suffix);
+    list.Value("LPL", c.LPL);
+    list.Value("UPL", c.UPL);
+    list.Value("NT", c.Spread);
+    ParameterRows(list, c);
+    list.Blank();
+}
+
+// A specification limit as the worksheet's description line holds it
+// ("9.950", not the binary 9.94999999999999929): a limit exists only where
+// that text reads as a number.
+std::string LimitAsEntered(const Session& s, DescriptionRow row) {
+    const std::string& text = s.worksheet.Description(row, s.DataList.DescCol);
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return text;
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The limits as entered; with Box-Cox also where the transformation puts them.
+void SpecificationRows(Session& s, StatsList& list, const CapabilityBoxCox& bc) {
+    const int column = s.DataList.DescCol;
+    struct Limit {
+        const char* name;
+        DescriptionRow row;
+        long double value;
+    };
+    const Limit limits[] = {{"LSL", DescriptionRow::LSL, ColumnLSL(s, column)},
+                            {"Target", DescriptionRow::Target, ColumnTarget(s, column)},
+                            {"USL", DescriptionRow::USL, ColumnUSL(s, column)}};
+    for (const Limit& l : limits)
+        if (NotMissing(static_cast<double>(l.value))) list.Row(l.name, LimitAsEntered(s, l.row));
+    if (!bc.active) return;
+    for (const Limit& l : limits)
+        if (NotMissing(static_cast<double>(l.value)) && l.value > 0)
+            list.Value(std::string("Transformed ") + l.name, BoxCoxTransform(l.value, bc.lambda));
+}
+
+// What lies beyond one limit: observed and, with a fitted distribution,
+// estimated.
+struct OutsideLimit {
+    bool given = false;
+    long long count = 0;
+    long double estimated = 0;  // percent
+};
+
+// Observed counts and percentages beyond the limits, and with a fitted
+// distribution the estimated percentages and parts per million (a process
+// with a few ppm out still shows them where the percentage reads 0.000).
+// Below and above refer to the limits as entered: a reversing Box-Cox
+// transformation brings the values below LSL above the transformed LSL.
+void OutOfSpecRows(Session& s, StatsList& list, const LoadedSet& ls, const FitOutcome& fit, bool reversed) {
+    const SpecLimitsStore& spec = s.SpecLimits;
+    SampleData& sd = SessionSample(s);
+    OutsideLimit below, above;
+    below.given = spec.HaveLSL;
+    above.given = spec.HaveUSL;
+    if (below.given) below.count = sd.CountBelow(spec.LSL);
+    if (above.given) above.count = sd.CountAbove(spec.USL);
+    if (fit.curve && below.given) below.estimated = 100 * DistCDF(s, spec.LSL);
+    if (fit.curve && above.given) above.estimated = 100 * (1 - DistCDF(s, spec.USL));
+    if (reversed) std::swap(below, above);
+    if (below.given) list.Count("n Below Spec", below.count);
+    if (above.given) list.Count("n Above Spec", above.count);
+    if (spec.TwoSided) list.Count("n Out Spec", below.count + above.count);
+    const long double pct = ls.n > 0 ? 100.0L / ls.n : 0;
+    if (below.given) list.Value("% Below Spec", below.count * pct, 3);
+    if (above.given) list.Value("% Above Spec", above.count * pct, 3);
+    list.Value("% Out Spec", (below.count + above.count) * pct, 3);
+    if (!fit.curve) return;
+    const long double total = below.estimated + above.estimated;
+    if (below.given) list.Value("Est %Below Spec", below.estimated, 3);
+    if (above.given) list.Value("Est %Above Spec", above.estimated, 3);
+    list.Value("Est %Out Spec", total, 3);
+    constexpr long double PpmPerPercent = 1e4L;
+    if (below.given) list.Value("Exp PPM < LSL", PpmPerPercent * below.estimated, 2);
+    if (above.given) list.Value("Exp PPM > USL", PpmPerPercent * above.estimated, 2);
+    list.Value("Exp PPM Total", PpmPerPercent * total, 2);
+}
+
+void CapabilityIndexRows(Session& s, StatsList& list, const LoadedSet& ls, const FitOutcome& fit,
+                         double potentialSigma) {
+    const int model = fit.normalModel ? CapabilityNormalModel : CapabilityDistributionModel;
+    if (s.SpecLimits.HaveTarget) list.Value("Cpm", CapabilityCpm(s, ls.n, ls.mean, ls.sdev));
+    list.Value(fit.normalModel ? "Cpk" : "Cpk(E)", CapabilityCpk(s, model, ls.mean, ls.sdev));
+    list.Value("Cp", CapabilityCp(s, model, ls.mean, ls.sdev));
+    if (fit.normalModel && Available(potentialSigma))
+        list.Value("Cp(potential)", CapabilityCp(s, CapabilityNormalModel, ls.mean, potentialSigma));
+}
+
+// Box-Cox: the normal model's indices on the transformed scale, Cp and Cpk
+// with the within-process sigma, Pp and Ppk with the overall one.
+void BoxCoxIndexRows(Session& s, StatsList& list, const LoadedSet& ls, double potentialSigma) {
+    if (s.SpecLimits.HaveTarget) list.Value("Cpm", CapabilityCpm(s, ls.n, ls.mean, ls.sdev));
+    if (Available(potentialSigma)) {
+        list.Value("Cpk", CapabilityCpk(s, CapabilityNormalModel, ls.mean, potentialSigma));
+        list.Value("Cp", CapabilityCp(s, CapabilityNormalModel, ls.mean, potentialSigma));
+    }
+    list.Value("Ppk", CapabilityCpk(s, CapabilityNormalModel, ls.mean, ls.sdev));
+    list.Value("Pp", CapabilityCp(s, CapabilityNormalModel, ls.mean, ls.sdev));
+}
+
+void PerformanceIndexRows(Session& s, StatsList& list, const LoadedSet& ls, const CapabilityResult& r) {
+    list.Value("Ppk", CapabilityCpk(s, CapabilityNormalModel, ls.mean, ls.sdev));
+    if (s.SpecLimits.HaveTarget) list.Value("Ppm", CapabilityCpm(s, ls.n, ls.mean, ls.sdev));
+    list.Value("Pp", CapabilityCp(s, CapabilityNormalModel, ls.mean, ls.sdev));
+    if (Available(r.streamSigma))
+        list.Value("Pp(stream)", CapabilityCp(s, CapabilityNormalModel, ls.mean, r.streamSigma));
+    if (Available(r.potentialSigma))
+        list.Value("Cp(potential)", CapabilityCp(s, CapabilityNormalModel, ls.mean, r.potentialSigma));
+}
+
+void OffTargetRow(Session& s, StatsList& list, const LoadedSet& ls) {
+    const SpecLimitsStore& spec = s.SpecLimits;
+    // With USL = LSL there is no tolerance to be off target by.
+    if (spec.TwoSided && spec.HaveTarget && spec.USL != spec.LSL)
+        list.Value("% Off-Target", 100 * std::fabs(ls.mean - spec.Target) / (spec.USL - spec.LSL), 2);
+}
+
+void VarianceRows(Session& s, StatsList& list, const LoadedSet& ls, const CapabilityResult& r) {
+    const SpecLimitsStore& spec = s.SpecLimits;
+    const int d = list.Decimals();
+    list.Blank();
+    const long double s2 = ls.sdev * ls.sdev;
+    const long double offTarget = spec.HaveTarget ? (ls.mean - spec.Target) * (ls.mean - spec.Target) : 0;
+    const long double total = s2 + offTarget;
+    list.Row("Var(Total)", FormatNumber(s, d, total) + " (100.0%)");
+    const bool pot = Available(r.potentialSigma), stream = Available(r.streamSigma);
+    const long double pot2 = pot ? r.potentialSigma * static_cast<long double>(r.potentialSigma) : 0;
+    const long double str2 = stream ? r.streamSigma * static_cast<long double>(r.streamSigma) : 0;
+    if (pot) list.Row("Var(Potential)", Share(s, d, pot2, total));
+    if (spec.HaveTarget) list.Row("Var(Target)", Share(s, d, offTarget, total));
+    if (stream) list.Row("Var(Stream)", Share(s, d, s2 - str2, total));
+    if (pot) list.Row("Var(Time)", Share(s, d, (stream ? str2 : s2) - pot2, total));
+}
+
+ResultTable StatisticsList(Session& s, const CapabilityResult& r, const LoadedSet& ls, const FitOutcome& fit,
+                           const CapabilityOptions& o) {
+    const CapabilityState& c = s;
+    StatsList list(s, std::clamp(o.decimals, 1, 9));
+    if (fit.fixed) {
         list.Row(FixedDistName(c.FixedDistType), "Set");
         ParameterRows(list, c);
         list.Blank();
     }
-    if (o.stats) {
-        list.Count("n", n);
-        list.Value("Mean", mean);
-        list.Value("Median", median);
-        list.Value("Std Dev", sdev);
-        if (Available(r.potentialSigma)) list.Value("Std Dev(pot)", r.potentialSigma);
-        list.Value("Low", low);
-        list.Value("High", high);
-        list.Value("Range", range);
-        list.Blank();
-    }
-    if (o.parameters && haveDist) {
-        const auto [head, suffix] = DistHeading(c);
-        list.Row(head, suffix);
-        list.Value("LPL", c.LPL);
-        list.Value("UPL", c.UPL);
-        list.Value("NT", c.Spread);
-        ParameterRows(list, c);
-        list.Blank();
-    }
-    if (o.fit && haveDist) {
-        FitRows(s, list, sd, c, d);
+    if (o.stats) SampleRows(list, ls, r.potentialSigma);
+    if (o.parameters && fit.haveDist) DistributionRows(list, c, r.boxCox);
+    if (o.fit && fit.haveDist) {
+        SampleData& sd = SessionSample(s);
+        FitRows(s, list, sd, c, list.Decimals());
         sd.OrderStats();
         list.Blank();
     }
     const SpecLimitsStore& spec = s.SpecLimits;
-    const bool normalModel = c.DistCode == DistFamily::None || c.DistCode == DistFamily::Normal;
-    const int model = normalModel ? CapabilityNormalModel : CapabilityDistributionModel;
     if (o.capability && (spec.HaveAnySpec || o.performance)) {
-        if (spec.HaveLSL) list.Row("LSL", spec.LSLText);
-        if (spec.HaveTarget) list.Row("Target", spec.TargetText);
-        if (spec.HaveUSL) list.Row("USL", spec.USLText);
+        SpecificationRows(s, list, r.boxCox);
         if (spec.HaveUSLorLSL) {
-            const long long below = spec.HaveLSL ? sd.CountBelow(spec.LSL) : 0;
-            const long long above = spec.HaveUSL ? sd.CountAbove(spec.USL) : 0;
-            if (spec.HaveLSL) list.Count("n Below Spec", below);
-            if (spec.HaveUSL) list.Count("n Above Spec", above);
-            if (spec.TwoSided) list.Count("n Out Spec", below + above);
-            const long double pct = n > 0 ? 100.0L / n : 0;
-            if (spec.HaveLSL) list.Value("% Below Spec", below * pct, 3);
-            if (spec.HaveUSL) list.Value("% Above Spec", above * pct, 3);
-            list.Value("% Out Spec", (below + above) * pct, 3);
-            if (haveDist && !FitFailed(c)) {
-                const long double estBelow = spec.HaveLSL ? 100 * DistCDF(s, spec.LSL) : 0;
-                const long double estAbove = spec.HaveUSL ? 100 * (1 - DistCDF(s, spec.USL)) : 0;
-                if (spec.HaveLSL) list.Value("Est %Below Spec", estBelow, 3);
-                if (spec.HaveUSL) list.Value("Est %Above Spec", estAbove, 3);
-                list.Value("Est %Out Spec", estBelow + estAbove, 3);
-            }
-            if (!o.performance) {
-                if (spec.HaveTarget) list.Value("Cpm", CapabilityCpm(s, n, mean, sdev));
-                list.Value(normalModel ? "Cpk" : "Cpk(E)", CapabilityCpk(s, model, mean, sdev));
-                list.Value("Cp", CapabilityCp(s, model, mean, sdev));
-                if (normalModel && Available(r.potentialSigma))
-                    list.Value("Cp(potential)", CapabilityCp(s, CapabilityNormalModel, mean, r.potentialSigma));
-            } else {
-                list.Value("Ppk", CapabilityCpk(s, CapabilityNormalModel, mean, sdev));
-                if (spec.HaveTarget) list.Value("Ppm", CapabilityCpm(s, n, mean, sdev));
-                list.Value("Pp", CapabilityCp(s, CapabilityNormalModel, mean, sdev));
-                if (Available(r.streamSigma))
-                    list.Value("Pp(stream)", CapabilityCp(s, CapabilityNormalModel, mean, r.streamSigma));
-                if (Available(r.potentialSigma))
-                    list.Value("Cp(potential)", CapabilityCp(s, CapabilityNormalModel, mean, r.potentialSigma));
-            }
-            // With USL = LSL there is no tolerance to be off target by.
-            if (spec.TwoSided && spec.HaveTarget && spec.USL != spec.LSL)
-                list.Value("% Off-Target", 100 * std::fabs(mean - spec.Target) / (spec.USL - spec.LSL), 2);
+            OutOfSpecRows(s, list, ls, fit, r.boxCox.reversed);
+            if (o.performance)
+                PerformanceIndexRows(s, list, ls, r);
+            else if (r.boxCox.active)
+                BoxCoxIndexRows(s, list, ls, r.potentialSigma);
+            else
+                CapabilityIndexRows(s, list, ls, fit, r.potentialSigma);
+            OffTargetRow(s, list, ls);
         }
-        if (o.performance) {
-            list.Blank();
-            const long double s2 = sdev * sdev;
-            const long double offTarget = spec.HaveTarget ? (mean - spec.Target) * (mean - spec.Target) : 0;
-            const long double total = s2 + offTarget;
-            list.Row("Var(Total)", FormatNumber(s, d, total) + " (100.0%)");
-            const long double pot2 = Available(r.potentialSigma) ? r.potentialSigma * (long double)r.potentialSigma : 0;
-            const long double str2 = Available(r.streamSigma) ? r.streamSigma * (long double)r.streamSigma : 0;
-            if (Available(r.potentialSigma)) list.Row("Var(Potential)", Share(s, d, pot2, total));
-            if (spec.HaveTarget) list.Row("Var(Target)", Share(s, d, offTarget, total));
-            if (Available(r.streamSigma)) list.Row("Var(Stream)", Share(s, d, s2 - str2, total));
-            if (Available(r.potentialSigma))
-                list.Row("Var(Time)", Share(s, d, (Available(r.streamSigma) ? str2 : s2) - pot2, total));
-        }
+        if (o.performance) VarianceRows(s, list, ls, r);
     }
-    r.stats = list.Take();
+    return list.Take();
+}
 
-    // ---- charts ----
-    const std::vector<double>& sorted = loaded;
+// ---- the charts ----
+
+// The limits keep their names where a reversing transformation puts them.
+std::vector<CapabilityLine> ChartLines(const Session& s, const CapabilityOptions& o, const LoadedSet& ls,
+                                       const FitOutcome& fit, const CapabilityBoxCox& bc) {
+    const SpecLimitsStore& spec = s.SpecLimits;
+    const CapabilityState& c = s;
     std::vector<CapabilityLine> lines;
     if (o.displaySpecs) {
-        if (spec.HaveLSL) lines.push_back({CapabilityLine::Kind::Spec, spec.LSL, "LSL"});
+        if (spec.HaveLSL) lines.push_back({CapabilityLine::Kind::Spec, spec.LSL, bc.reversed ? "USL" : "LSL"});
         if (spec.HaveTarget) lines.push_back({CapabilityLine::Kind::Spec, spec.Target, "Target"});
-        if (spec.HaveUSL) lines.push_back({CapabilityLine::Kind::Spec, spec.USL, "USL"});
+        if (spec.HaveUSL) lines.push_back({CapabilityLine::Kind::Spec, spec.USL, bc.reversed ? "LSL" : "USL"});
     }
     if (o.displayLimits) {
-        lines.push_back({CapabilityLine::Kind::Mean, static_cast<double>(mean), "Mean"});
-        if (haveDist && !FitFailed(c)) {
+        lines.push_back({CapabilityLine::Kind::Mean, static_cast<double>(ls.mean), "Mean"});
+        if (fit.curve) {
             lines.push_back({CapabilityLine::Kind::ProcessLimit, c.LPL, "LPL"});
             lines.push_back({CapabilityLine::Kind::ProcessLimit, c.UPL, "UPL"});
         }
     }
-    const bool curve = haveDist && !FitFailed(c);
+    return lines;
+}
 
-    CapabilityHistogram& h = r.histogram;
+// Points of a curve f over [lo, hi].
+template <class F>
+void SampleCurve(long double lo, long double hi, F f, std::vector<double>& xs, std::vector<double>& ys) {
+    constexpr int Steps = 200;
+    for (int i = 0; i <= Steps; ++i) {
+        const long double x = lo + (hi - lo) * i / Steps;
+        xs.push_back(static_cast<double>(x));
+        ys.push_back(static_cast<double>(f(x)));
+    }
+}
+
+// "Box-Cox (lambda = 0.5)", or "" without the transformation.
+std::string BoxCoxCaption(const CapabilityBoxCox& bc) {
+    return bc.active ? "Box-Cox (lambda = " + FormatGeneral(bc.lambda) + ")" : std::string();
+}
+
+CapabilityHistogram BuildHistogram(Session& s, const CapabilityOptions& o, const LoadedSet& ls, const FitOutcome& fit,
+                                   std::vector<CapabilityLine> lines, const CapabilityResult& r) {
+    const CapabilityState& c = s;
+    const long long n = ls.n;
+    CapabilityHistogram h;
     h.polygon = o.polygon;
     h.relative = o.relative;
-    h.lines = lines;
-    if (n > 0) {
-        IntervalRequest req = o.intervals;
-        req.k = std::min<long double>(20, n / 100.0L + 10);
-        h.plan = PlanIntervals(req, sorted.front(), sorted.back(), n, SmallestGap(sorted));
-        if (!h.plan.message.empty()) WarningMessage(s, h.plan.message);
-        h.counts = CountIntervals(sorted, h.plan);
-        const double scale = o.relative ? 1.0 / static_cast<double>(n) : 1.0;
-        long long modal = 0;
-        for (std::size_t i = 0; i < h.counts.size(); ++i) {
-            h.heights.push_back(static_cast<double>(h.counts[i]) * scale);
-            if (h.counts[i] > h.counts[static_cast<std::size_t>(modal)]) modal = static_cast<long long>(i);
-            h.yMax = std::max(h.yMax, h.heights.back());
-        }
-        if (curve) {
-            const long double w = h.plan.width;
-            // Over the intervals and out to the process limits, so the tails show.
-            const long double lo = std::min<long double>(h.plan.first - w / 2, c.LPL);
-            const long double hi = std::max<long double>(h.plan.first + (h.plan.count - 0.5L) * w, c.UPL);
-            constexpr int Steps = 200;
-            const long double factor = (o.relative ? 1.0L : static_cast<long double>(n)) * w;
-            for (int i = 0; i <= Steps; ++i) {
-                const long double x = lo + (hi - lo) * i / Steps;
-                h.curveX.push_back(static_cast<double>(x));
-                h.curveY.push_back(static_cast<double>(factor * DistPDF(s, x)));
-            }
-            h.yMax = std::max<double>(h.yMax, static_cast<double>(factor * DistPDF(s, h.plan.Midpoint(modal + 1))));
-        }
-        h.sizeLabel = "Size Used: (" + IntervalNumberText(h.plan.width) + ")";
-        h.firstLabel = "First Used: (" + IntervalNumberText(h.plan.first) + ")";
-    }
+    h.lines = std::move(lines);
     h.title = std::string(o.polygon ? "Frequency Polygon: " : "Histogram: ") + r.setLabel + "  n=" + std::to_string(n);
+    if (r.boxCox.active) h.title += "  " + BoxCoxCaption(r.boxCox);
+    if (n == 0) return h;
+    CountHistogram(h, ls.sorted, o.intervals);
+    if (!h.plan.message.empty()) WarningMessage(s, h.plan.message);
+    if (fit.curve) {
+        const long double w = h.plan.width;
+        // Over the intervals and out to the process limits, so the tails show.
+        const long double lo = std::min<long double>(h.plan.first - w / 2, c.LPL);
+        const long double hi = std::max<long double>(h.plan.first + (h.plan.count - 0.5L) * w, c.UPL);
+        const long double factor = (o.relative ? 1.0L : static_cast<long double>(n)) * w;
+        SampleCurve(lo, hi, [&](long double x) { return factor * DistPDF(s, x); }, h.curveX, h.curveY);
+        const auto modal = std::max_element(h.counts.begin(), h.counts.end()) - h.counts.begin();
+        h.yMax = std::max<double>(h.yMax, static_cast<double>(factor * DistPDF(s, h.plan.Midpoint(modal + 1))));
+    }
+    return h;
+}
 
-    CapabilityProbabilityPlot& p = r.probability;
-    p.lines = lines;
-    p.linear = o.linearPlot && curve;
-    p.xTitle = sel.ri.MeasureName;
+CapabilityProbabilityPlot BuildProbabilityPlot(Session& s, const CapabilitySelection& sel, const CapabilityOptions& o,
+                                               const LoadedSet& ls, const FitOutcome& fit,
+                                               std::vector<CapabilityLine> lines, const CapabilityResult& r) {
+    const CapabilityState& c = s;
+    const long long n = ls.n;
+    CapabilityProbabilityPlot p;
+    p.lines = std::move(lines);
+    p.linear = o.linearPlot && fit.curve;
+    p.xTitle = r.boxCox.active ? sel.ri.MeasureName + ", " + BoxCoxCaption(r.boxCox) : sel.ri.MeasureName;
     p.yTitle = p.linear ? "Predicted " + sel.ri.MeasureName : "Proportion";
+    p.title = "Probability Plot: " + r.setLabel + (fit.haveDist ? "  " + r.distName : std::string());
     for (long long i = 1; i <= n; ++i) {
         const long double mr = MedianRank(i, n);
-        p.x.push_back(sorted[static_cast<std::size_t>(i - 1)]);
+        p.x.push_back(ls.sorted[static_cast<std::size_t>(i - 1)]);
         p.y.push_back(static_cast<double>(p.linear ? DistQuantile(s, mr) : mr));
     }
     if (n > 0 && p.linear) {
-        p.curveX = {sorted.front(), sorted.back()};
+        p.curveX = {ls.sorted.front(), ls.sorted.back()};
         p.curveY = p.curveX;
-    } else if (n > 0 && curve) {
-        constexpr int Steps = 200;
-        const long double lo = std::min<long double>(sorted.front(), c.LPL);
-        const long double hi = std::max<long double>(sorted.back(), c.UPL);
-        for (int i = 0; i <= Steps; ++i) {
-            const long double x = lo + (hi - lo) * i / Steps;
-            p.curveX.push_back(static_cast<double>(x));
-            p.curveY.push_back(static_cast<double>(DistCDF(s, x)));
-        }
+    } else if (n > 0 && fit.curve) {
+        const long double lo = std::min<long double>(ls.sorted.front(), c.LPL);
+        const long double hi = std::max<long double>(ls.sorted.back(), c.UPL);
+        SampleCurve(lo, hi, [&](long double x) { return DistCDF(s, x); }, p.curveX, p.curveY);
     }
-    p.title = "Probability Plot: " + r.setLabel + (haveDist ? "  " + r.distName : std::string());
+    return p;
+}
+
+}  // namespace
+
+CapabilityResult AnalyseCapability(Session& s, CapabilitySelection& sel, int set, const CapabilityOptions& o) {
+    CapabilityResult r;
+    if (set >= static_cast<int>(sel.sets.size()) || sel.sets.empty()) return r;
+    if (set < 0 && !sel.HasAll()) set = 0;
+    if (BoxCoxChosen(o) && !ChooseBoxCoxLambda(s, sel, set, o, r.boxCox)) return r;
+    const CapabilityValueMap map = BoxCoxMap(r.boxCox);
+    SigmasAndCommonAxis(s, sel, set, o, map, r);
+    LoadedSet ls;
+    if (!LoadSet(s, sel, set, o, map, r, ls)) return r;
+    SetColumnSpecLimits(s, r.boxCox);
+    const FitOutcome fit = FitChosenDistribution(s, o, ls, r);
+    r.stats = StatisticsList(s, r, ls, fit, o);
+    const std::vector<CapabilityLine> lines = ChartLines(s, o, ls, fit, r.boxCox);
+    r.histogram = BuildHistogram(s, o, ls, fit, lines, r);
+    r.probability = BuildProbabilityPlot(s, sel, o, ls, fit, lines, r);
     r.ok = true;
     return r;
+}
+
+void CountHistogram(CapabilityHistogram& h, std::span<const double> sorted, IntervalRequest req) {
+    const long long n = static_cast<long long>(sorted.size());
+    if (n == 0) return;
+    req.k = std::min<long double>(20, n / 100.0L + 10);
+    h.plan = PlanIntervals(req, sorted.front(), sorted.back(), n, SmallestGap(sorted));
+    h.counts = CountIntervals(sorted, h.plan);
+    const double scale = h.relative ? 1.0 / static_cast<double>(n) : 1.0;
+    h.heights.clear();
+    for (long long c : h.counts) {
+        h.heights.push_back(static_cast<double>(c) * scale);
+        h.yMax = std::max(h.yMax, h.heights.back());
+    }
+    h.sizeLabel = "Size Used: (" + IntervalNumberText(h.plan.width) + ")";
+    h.firstLabel = "First Used: (" + IntervalNumberText(h.plan.first) + ")";
 }
 
 // ---- the fixed-parameter window ---------------------------------------------

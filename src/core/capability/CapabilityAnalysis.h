@@ -10,9 +10,12 @@
 // fill a CapabilitySetup and CapabilityOptions and present what comes back.
 #include <array>
 #include <limits>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "capability/BoxCox.h"
 #include "capability/CapabilityState.h"
 #include "capability/HistogramIntervals.h"
 #include "report/ResultTable.h"
@@ -83,17 +86,26 @@ bool BuildCapabilitySelection(Session& s, const CapabilitySetup& setup, Capabili
 // order. False when it holds no value.
 bool LoadCapabilitySet(Session& s, CapabilitySelection& sel, int set);
 
+// A transformation applied to every value as it is loaded (the Box-Cox
+// power); empty for the values as they are.
+using CapabilityValueMap = std::function<double(double)>;
+
 // Within-process sigma ("Std Dev(pot)") of set `set` (-1 all sets), or
 // SigmaNotAvailable. Taken in worksheet order on copies; the current sample
 // is left undefined.
-double PotentialSigma(Session& s, CapabilitySelection& sel, int set);
+double PotentialSigma(Session& s, CapabilitySelection& sel, int set, const CapabilityValueMap& map = {});
 // Pooled sigma across the process streams, for all sets when the measures or
 // the groups are streams; SigmaNotAvailable otherwise or when no set has two
 // values.
-double StreamSigma(Session& s, CapabilitySelection& sel, int set);
+double StreamSigma(Session& s, CapabilitySelection& sel, int set, const CapabilityValueMap& map = {});
+
+// How "Box-Cox" chooses its λ.
+namespace BoxCoxLambdaChoice {
+inline constexpr int Estimate = 0, Rounded = 1, Typed = 2;
+}
 
 struct CapabilityOptions {
-    int distCode = 0;          // DistFamily code of the distribution list
+    int distCode = 0;          // DistFamily code of the distribution list (BoxCox too)
     bool performance = false;  // Performance rather than Capability
     bool stats = true, parameters = true, fit = true, capability = true;
     int decimals = 4;          // 1..9
@@ -105,6 +117,19 @@ struct CapabilityOptions {
     bool displayLimits = false;  // Mean, LPL and UPL lines
     bool linearPlot = false;     // probability plot on the fitted scale
     bool constantX = false;      // one horizontal range for every set
+    int lambdaChoice = BoxCoxLambdaChoice::Estimate;  // with "Box-Cox"
+    long double typedLambda = 1;                      // BoxCoxLambdaChoice::Typed
+};
+
+// What "Box-Cox" did: the estimate on the set and the λ the analysis used.
+struct CapabilityBoxCox {
+    bool active = false;
+    BoxCoxEstimate estimate;
+    long double lambda = 1;
+    std::string note;  // how lambda was chosen, and limits that could not be transformed
+    // With λ < 0 the transformation reverses the order: the lower limit on
+    // the transformed scale is the transformed USL.
+    bool reversed = false;
 };
 
 // A labelled vertical line of the histogram and the probability plot.
@@ -125,6 +150,12 @@ struct CapabilityHistogram {
     std::string title, sizeLabel, firstLabel;
 };
 
+// The intervals of sorted values (k from their number), their counts and
+// bar heights (relative when h.relative), the vertical range and the "Size
+// Used" and "First Used" labels; a typed width or first midpoint that was
+// refused leaves its reason in h.plan.message.
+void CountHistogram(CapabilityHistogram& h, std::span<const double> sorted, IntervalRequest req);
+
 struct CapabilityProbabilityPlot {
     std::vector<double> x, y;            // the points
     std::vector<double> curveX, curveY;  // the fitted distribution function, or y = x
@@ -142,13 +173,18 @@ struct CapabilityResult {
     CapabilityProbabilityPlot probability;
     std::string setLabel;  // "(All)", a set title, or group name + " (" + title + ")"
     std::string distName;  // the chosen list item
+    int distCode = 0;      // ... and its code (BoxCox, or the fit's family)
+    CapabilityBoxCox boxCox;
     // With constantX: the range of all sets together (axisHigh > axisLow).
     double axisLow = 0, axisHigh = 0;
 };
 
 // The whole analysis of set `set` (-1 all): loads it, fits the distribution
 // (leaving the fit and the sorted sample current for the distribution
-// calculations) and builds the list and both charts.
+// calculations) and builds the list and both charts. With "Box-Cox" every
+// figure, both charts and the fit are of the transformed values against the
+// transformed limits; values the transformation cannot take are refused with
+// a message (ok = false).
 CapabilityResult AnalyseCapability(Session& s, CapabilitySelection& sel, int set, const CapabilityOptions& o);
 
 // ---- the fixed-parameter window ---------------------------------------------

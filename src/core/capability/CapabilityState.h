@@ -14,7 +14,11 @@ namespace DistFamily {
 inline constexpr int None = 0, Normal = 1, Exponential0 = 2, ExponentialLow = 3, Weibull = 4,
                      Uniform = 5, Johnson = 6, Gamma0 = 7, GammaLow = 8, Beta = 9, Rayleigh0 = 10,
                      RayleighLow = 11;
+// The fitted families; the capability window's list goes on with Box-Cox,
+// a normal model for transformed data rather than a family of its own.
 inline constexpr int Count = 12;
+inline constexpr int BoxCox = 12;
+inline constexpr int ListCount = 13;
 }  // namespace DistFamily
 
 // FitError values besides 0 (fitted) and the incomplete gamma routine's status.

@@ -73,11 +73,11 @@ void Publish(DistContext ctx) {
 }  // namespace
 
 const char* DistFamilyName(int code) {
-    static const char* names[DistFamily::Count] = {
+    static const char* names[DistFamily::ListCount] = {
         "None",    "Normal",    "Exponential (0)", "Exponential (Low)", "Weibull (2 Param)",
         "Uniform", "Johnson",   "Gamma (0)",       "Gamma (Low)",       "Beta",
-        "Rayleigh(0)", "Rayleigh(Low)"};
-    return code >= 0 && code < DistFamily::Count ? names[code] : "";
+        "Rayleigh(0)", "Rayleigh(Low)", "Box-Cox"};
+    return code >= 0 && code < DistFamily::ListCount ? names[code] : "";
 }
 
 long double MedianRank(long long i, long long n) {

@@ -36,7 +36,8 @@ struct DistContext {
         : common(session), sample(SessionSample(session)), spc(session), cap(session) {}
 };
 
-// The family's name as the distribution list shows it; "" outside 0..11.
+// The family's name as the distribution list shows it ("Box-Cox" for 12);
+// "" outside the list.
 const char* DistFamilyName(int code);
 
 // Fits cap.DistCode to the current sample (sorting it; Johnson also spreads

@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <limits>
 #include <qcustomplot.h>
 
 #include "capability/DistCalcForm.h"
@@ -104,8 +105,31 @@ void TForm_CapabilityPlot::BuildControls() {
     left->addWidget(sets_);
     dist_ = new QComboBox(panel);
     dist_->setObjectName("ComboBox_Dist");
-    for (int c = 0; c < DistFamily::Count; ++c) dist_->addItem(DistFamilyName(c));
+    for (int c = 0; c < DistFamily::ListCount; ++c) dist_->addItem(DistFamilyName(c));
     left->addWidget(dist_);
+    lambdaBox_ = new QWidget(panel);
+    lambdaBox_->setObjectName("BoxCoxLambdaBox");
+    auto* lambdaRow = new QHBoxLayout(lambdaBox_);
+    lambdaRow->setContentsMargins(0, 0, 0, 0);
+    lambdaRow->addWidget(new QLabel("Lambda:", lambdaBox_));
+    lambdaChoice_ = new QButtonGroup(lambdaBox_);
+    const std::pair<const char*, const char*> choices[] = {
+        {"Estimate", "RadioButton_LambdaEstimate"}, {"Round", "RadioButton_LambdaRound"}, {"Typed", "RadioButton_LambdaTyped"}};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QRadioButton(choices[i].first, lambdaBox_);
+        b->setObjectName(choices[i].second);
+        lambdaChoice_->addButton(b, i);
+        lambdaRow->addWidget(b);
+    }
+    lambdaChoice_->button(BoxCoxLambdaChoice::Estimate)->setChecked(true);
+    lambdaChoice_->button(BoxCoxLambdaChoice::Rounded)
+        ->setToolTip("The value of -2, -1, -0.5, 0, 0.5, 1, 2 nearest the estimate inside its 95% interval");
+    lambda_ = new QLineEdit("1", lambdaBox_);
+    lambda_->setObjectName("Edit_Lambda");
+    lambda_->setMaximumWidth(60);
+    new KeyFilterAdapter(lambda_, RealKey, session().messages);
+    lambdaRow->addWidget(lambda_);
+    left->addWidget(lambdaBox_);
     auto* sections = new QHBoxLayout;
     stats_ = Check("Stats", "CheckBox_Stats", true, panel);
     params_ = Check("Parameters", "CheckBox_Parameters", true, panel);
@@ -230,6 +254,8 @@ void TForm_CapabilityPlot::BuildControls() {
             if (!filling_) Refresh();
         });
     connect(mode_, &QButtonGroup::idClicked, this, [this](int id) { SetPerformance(id == 1); });
+    connect(lambdaChoice_, &QButtonGroup::idClicked, this, [this] { Refresh(); });
+    connect(lambda_, &QLineEdit::returnPressed, this, [this] { Refresh(); });
     for (QLineEdit* e : {width_, first_}) connect(e, &QLineEdit::returnPressed, this, [this] { Refresh(); });
     connect(calcButton_, &QPushButton::clicked, this, &TForm_CapabilityPlot::OpenDistributionCalculations);
     connect(fixedButton_, &QPushButton::clicked, this, &TForm_CapabilityPlot::OpenFixedParameters);
@@ -348,6 +374,12 @@ CapabilityOptions TForm_CapabilityPlot::Options() const {
     o.displaySpecs = specs_->isChecked();
     o.displayLimits = limits_->isChecked();
     o.linearPlot = linear_->isChecked();
+    o.lambdaChoice = lambdaChoice_->checkedId();
+    if (o.lambdaChoice == BoxCoxLambdaChoice::Typed) {
+        o.typedLambda = NumberOf(lambda_, ok);
+        // An entry that is no number is refused by the analysis' range check.
+        if (!ok) o.typedLambda = std::numeric_limits<long double>::infinity();
+    }
     return o;
 }
 
@@ -357,6 +389,7 @@ void TForm_CapabilityPlot::ShowVisibility() {
     dist_->setVisible(capMode);
     fixedButton_->setVisible(capMode);
     params_->setVisible(capMode && haveDist);
+    lambdaBox_->setVisible(capMode && dist_->currentIndex() == DistFamily::BoxCox);
     fit_->setVisible(capMode && haveDist);
     calcButton_->setVisible(capMode && haveDist);
 }
@@ -368,13 +401,19 @@ void TForm_CapabilityPlot::Refresh() {
     }
     if (fixed_ && session().FixedDistType > 0) fixed_->StoreValues();
     const int set = CurrentSet();
-    result_ = AnalyseCapability(session(), sel_, set, Options());
+    CapabilityResult r = AnalyseCapability(session(), sel_, set, Options());
+    if (!r.ok && dist_->currentIndex() == DistFamily::BoxCox) {
+        RestoreAfterRefusal();
+        return;
+    }
+    result_ = std::move(r);
     // A fit may have switched fixed parameters off (invalid values).
     if (session().FixedDistType > 0 || CapabilityMode()) {
         filling_ = true;
-        if (CapabilityMode()) dist_->setCurrentIndex(session().DistCode);
+        if (CapabilityMode()) dist_->setCurrentIndex(result_.distCode);
         filling_ = false;
     }
+    shownDist_ = dist_->currentIndex();
     setWindowTitle(Caption + " - " + (set < 0 ? QString("Set=All") : "Set=" + QString::fromStdString(result_.setLabel)));
     ShowVisibility();
     ShowResult();
@@ -382,6 +421,14 @@ void TForm_CapabilityPlot::Refresh() {
         PassToDistCalc();
         calc_->Calculate();
     }
+}
+
+void TForm_CapabilityPlot::RestoreAfterRefusal() {
+    filling_ = true;
+    dist_->setCurrentIndex(shownDist_ == DistFamily::BoxCox ? DistFamily::None : shownDist_);
+    lambdaChoice_->button(BoxCoxLambdaChoice::Estimate)->setChecked(true);
+    filling_ = false;
+    Refresh();
 }
 
 void TForm_CapabilityPlot::ShowResult() {

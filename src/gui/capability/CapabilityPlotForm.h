@@ -71,6 +71,8 @@ private:
     CapabilityOptions Options() const;
     void ShowVisibility();
     void ShowResult();
+    // A refused analysis (Box-Cox on values <= 0) leaves the window as it was.
+    void RestoreAfterRefusal();
     void PassToDistCalc();
     // The page's tool bar and the chart's context menu with the chart commands.
     ChartWindowCommands* AddChartCommands(QCustomPlot* plot, QWidget* page, QVBoxLayout* layout, const char* name);
@@ -82,6 +84,7 @@ private:
     bool haveSelection_ = false;
     bool filling_ = false;
     int rememberedDist_ = 0;  // capability mode's choice while in performance mode
+    int shownDist_ = 0;       // the list item of the last analysis made
 
     QListWidget* sets_ = nullptr;
     QComboBox* dist_ = nullptr;
@@ -94,6 +97,9 @@ private:
     QCheckBox* constantX_ = nullptr;
     QPushButton* calcButton_ = nullptr;
     QPushButton* fixedButton_ = nullptr;
+    QWidget* lambdaBox_ = nullptr;  // Box-Cox's choice of lambda
+    QButtonGroup* lambdaChoice_ = nullptr;
+    QLineEdit* lambda_ = nullptr;
     QTableWidget* grid_ = nullptr;
     QTabWidget* pages_ = nullptr;
     QCustomPlot* histogram_ = nullptr;

@@ -53,13 +53,17 @@ QString ChartSaveFilter() {
            "Bitmaps (*.bmp);;All (*.svg *.pdf *.png *.jpg *.bmp)";
 }
 
+bool ValidChartExtension(const QString& path, Messages& messages) {
+    const QString ext = QFileInfo(path).suffix().toUpper();
+    if (ext == "SVG" || ext == "PDF" || ext == "PNG" || ext == "JPG" || ext == "JPEG" || ext == "BMP") return true;
+    QApplication::beep();
+    messages.Error("File Extension Not Valid!");
+    return false;
+}
+
 bool SaveChartToFile(QCustomPlot* plot, const QString& path, Messages& messages, int jpegQuality) {
     const QString ext = QFileInfo(path).suffix().toUpper();
-    if (ext != "SVG" && ext != "PDF" && ext != "PNG" && ext != "JPG" && ext != "JPEG" && ext != "BMP") {
-        QApplication::beep();
-        messages.Error("File Extension Not Valid!");
-        return false;
-    }
+    if (!ValidChartExtension(path, messages)) return false;
     // Through the program's one safe-write routine: the picture is written to
     // a fresh temporary file beside the target, then renamed over it.
     auto writeAt = [&](const std::string& temp) {
@@ -80,22 +84,28 @@ bool SaveChartToFile(QCustomPlot* plot, const QString& path, Messages& messages,
     return ok;
 }
 
-void SaveChart(QCustomPlot* plot, QWidget* parent, Messages& messages) {
+bool AskChartFileName(QWidget* parent, QString& path, int& jpegQuality) {
     QFileDialog dlg(parent, "Save Graph", QString(), ChartSaveFilter());
     dlg.setObjectName("SavePictureDialog");
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix("svg");
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    const QString path = dlg.selectedFiles().front();
-    int quality = 90;
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    path = dlg.selectedFiles().front();
+    jpegQuality = 90;
     const QString ext = QFileInfo(path).suffix().toUpper();
     if (ext == "JPG" || ext == "JPEG") {
         bool ok = false;
-        quality = QInputDialog::getInt(parent, "JPEG Options", "Compression quality (1 to 100):", quality, 1, 100,
-                                       1, &ok);
-        if (!ok) return;
+        jpegQuality = QInputDialog::getInt(parent, "JPEG Options", "Compression quality (1 to 100):", jpegQuality, 1,
+                                           100, 1, &ok);
+        if (!ok) return false;
     }
-    SaveChartToFile(plot, path, messages, quality);
+    return true;
+}
+
+void SaveChart(QCustomPlot* plot, QWidget* parent, Messages& messages) {
+    QString path;
+    int quality = 90;
+    if (AskChartFileName(parent, path, quality)) SaveChartToFile(plot, path, messages, quality);
 }
 
 void CopyChart(QCustomPlot* plot, Messages& messages) {

@@ -17,6 +17,13 @@ namespace amx::gui {
 
 QString ChartSaveFilter();
 
+// True for the extensions a chart is saved as; otherwise a beep, "File
+// Extension Not Valid!" and false.
+bool ValidChartExtension(const QString& path, Messages& messages);
+// The picture save dialog (and for .jpg the JPEG options dialog); false when
+// either is cancelled.
+bool AskChartFileName(QWidget* parent, QString& path, int& jpegQuality);
+
 // Saves the chart by the upper-cased extension of `path`. Any other
 // extension gives "File Extension Not Valid!" and writes nothing. False when
 // nothing was written.

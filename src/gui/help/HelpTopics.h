@@ -20,5 +20,9 @@ inline constexpr int CapabilityPlot = 3250;
 inline constexpr int FixedDistParam = 3260;
 inline constexpr int DistCalc = 3270;
 inline constexpr int WeightCases = 7450;
+inline constexpr int BoxCox = 8100;
+inline constexpr int AttributeCapability = 8110;
+inline constexpr int SixPack = 8120;
+inline constexpr int Pareto = 8130;
 
 }  // namespace amx::gui::help_topic

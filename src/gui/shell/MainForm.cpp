@@ -274,6 +274,9 @@ void TAmbroluxMainForm::BuildMenus() {
     AddWindowItem(spc, "Capability/Performance && Distribution Analysis", "CapabilityDistributionAnalysis1",
                   "TForm_CapabilitySetup");
     AddWindowItem(spc, "&Capability", "Capability1", "TCapabilityForm");
+    AddWindowItem(spc, "Capability Si&x-Pack...", "CapabilitySixPack1", "TForm_SixPack");
+    AddWindowItem(spc, "Attri&bute Capability...", "AttributeCapability1", "TForm_AttrCapability");
+    AddWindowItem(spc, "&Pareto Chart...", "ParetoChart1", "TForm_Pareto");
     spc->addSeparator();
     AddWindowItem(spc, "&Measurement Systems Analysis", "MeasurementSystemsAnalysis1", "TForm_MSA");
 
