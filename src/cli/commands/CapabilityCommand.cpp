@@ -105,13 +105,13 @@ int WriteCharts(const CapabilityCliOptions& o, const CapabilityResult& r) {
 int BoxCoxChoice(const CapabilityCliOptions& o, CapabilityOptions& a) {
     const bool boxCox = a.distCode == DistFamily::BoxCox;
     if (!boxCox && (o.roundLambda || !o.lambdaText.empty()))
-        return Usage("--lambda and --round-lambda go with --dist boxcox");
+        return CapabilityUsage("--lambda and --round-lambda go with --dist boxcox");
     if (!boxCox) return 0;
-    if (!o.fixedText.empty()) return Usage("--fixed and --dist boxcox exclude each other");
-    if (o.roundLambda && !o.lambdaText.empty()) return Usage("--lambda and --round-lambda exclude each other");
+    if (!o.fixedText.empty()) return CapabilityUsage("--fixed and --dist boxcox exclude each other");
+    if (o.roundLambda && !o.lambdaText.empty()) return CapabilityUsage("--lambda and --round-lambda exclude each other");
     if (o.roundLambda) a.lambdaChoice = BoxCoxLambdaChoice::Rounded;
     if (!o.lambdaText.empty()) {
-        if (!ParseNumber(o.lambdaText, a.typedLambda)) return Usage("Not a number in --lambda: " + o.lambdaText);
+        if (!ParseNumber(o.lambdaText, a.typedLambda)) return CapabilityUsage("Not a number in --lambda: " + o.lambdaText);
         a.lambdaChoice = BoxCoxLambdaChoice::Typed;
     }
     return 0;
