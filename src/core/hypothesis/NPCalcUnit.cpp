@@ -16,6 +16,7 @@
 #include "worksheet/DataList.h"
 #include "worksheet/modifications/FileModText.h"
 #include "worksheet/modifications/Transform.h"
+#include "worksheet/MeasureColumns.h"
 
 namespace amx {
 
@@ -247,11 +248,16 @@ std::string N_(long long k, int w) { return IntToTextPadLeft(k, w); }
 
 std::string ValidateNPRequest(Session& s, const NPRequest& rq) {
     const bool twoColumns = static_cast<int>(rq.test) > 1;
+    std::vector<int> measures;
     if (rq.byReference && (rq.test == NPTest::MannWhitney || rq.test == NPTest::Median)) {
         if (!ColumnOk(s, rq.measure) || !ColumnOk(s, rq.groups)) return "Column Not Valid!";
+        measures = {rq.measure};
     } else {
         if (!ColumnOk(s, rq.column1) || (twoColumns && !ColumnOk(s, rq.column2))) return "Column Not Valid!";
+        measures = twoColumns ? std::vector<int>{rq.column1, rq.column2} : std::vector<int>{rq.column1};
     }
+    // Ranks of level codes follow the order the texts first appear in.
+    if (std::string refusal = TextMeasureRefusal(s, measures); !refusal.empty()) return refusal;
     if (static_cast<int>(rq.test) <= 1) {
         TextToExtended(s, rq.locationText);
         if (s.StatErrorCode != 0) return "Location Not Valid!";
