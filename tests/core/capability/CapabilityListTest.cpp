@@ -34,7 +34,9 @@ struct Sheet {
     // One column X with the description lines given ("" leaves one out).
     Sheet(const std::string& values, const std::string& usl, const std::string& target, const std::string& lsl) {
         s.messages = &rec;
-        const std::string path = ::testing::TempDir() + "/cap-list.amx";
+        // One file per test: ctest runs the tests of this program side by side.
+        const std::string path = ::testing::TempDir() + "/cap-list-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".amx";
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::string text = "X\r\nUSL:\t" + usl + "\r\nTarget:\t" + target + "\r\nLSL:\t" + lsl + "\r\n";
         std::size_t at = 0;
