@@ -39,6 +39,11 @@ TEST(HypothesisGroupCli, AnovaReportsAndRefuses) {
     EXPECT_NE(r.err.find("group holds text (row 1: \"ctrl\"), so its values are level codes, not measurements."),
               std::string::npos)
         << r.err;
+    for (const char* plot : {" --measure group --groups u", " --columns weight,group"}) {
+        r = RunCli("groupplot " + kData + plot);
+        EXPECT_EQ(r.code, 1) << plot;
+        EXPECT_NE(r.err.find("group holds text (row 1: \"ctrl\")"), std::string::npos) << r.err;
+    }
 }
 
 TEST(HypothesisGroupCli, NonparametricByColumnsAndByReference) {

@@ -163,6 +163,13 @@ private slots:
         QVERIFY(w.Pane()->Text().startsWith("CROSSTABS: Shift by Result"));
         if (!qEnvironmentVariableIsEmpty("AMX_SCREENSHOT_DIR"))
             w.grab().save(qEnvironmentVariable("AMX_SCREENSHOT_DIR") + "/crosstabs-after-process-if.png");
+
+        // A column inserted in front: the chosen columns are found by name.
+        LoadSheet(s, {{"7", "1", "a", "x"}, {"8", "2", "b", "y"}, {"9", "2", "a", "y"}}, {"Op", "Lot", "Shift", "Result"});
+        w.hide();
+        w.show();
+        QCOMPARE(cols->currentText(), QString("Shift"));
+        QCOMPARE(rows->currentText(), QString("Result"));
     }
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../ArgumentText.h"
 #include "../CliCommand.h"
@@ -17,6 +18,7 @@
 #include "explore/GroupPlotData.h"
 #include "session/Session.h"
 #include "worksheet/DataList.h"
+#include "worksheet/MeasureColumns.h"
 
 #ifdef AMBROLUX_CLI_CHARTS
 #include <qcustomplot.h>
@@ -86,6 +88,7 @@ int RunGroupPlot(const GroupPlotOptionsCli& o) {
     EnsureDataCurrent(s);
     TRunInfo& ri = s.GroupPlotRunInfo;
     ri.InitRunInfo();
+    std::vector<int> measured;
     if (byColumns) {
         s.DataList.IncludeCol.fill(false);
         int first = 0, last = 0;
@@ -93,6 +96,7 @@ int RunGroupPlot(const GroupPlotOptionsCli& o) {
             const int c = FindColumn(s, item);
             if (c == 0) return GroupPlotUsage("No such column: " + item);
             s.DataList.IncludeCol[static_cast<std::size_t>(c)] = true;
+            measured.push_back(c);
             first = first == 0 ? c : std::min(first, c);
             last = std::max(last, c);
         }
@@ -104,6 +108,7 @@ int RunGroupPlot(const GroupPlotOptionsCli& o) {
         const int m = FindColumn(s, o.measure), g = FindColumn(s, o.groups);
         if (m == 0) return GroupPlotUsage("No such column: " + o.measure);
         if (g == 0) return GroupPlotUsage("No such column: " + o.groups);
+        measured.push_back(m);
         ri.ColRefRun = SelectionMode::Groups;
         ri.measure = m;
         ri.index = g;
@@ -112,6 +117,7 @@ int RunGroupPlot(const GroupPlotOptionsCli& o) {
         ri.MeasureName = ColumnTitleOrName(s, m);
         ri.GroupName = ColumnTitleOrName(s, g);
     }
+    if (RefuseTextMeasures(s, measured)) return 1;
     s.confI.SetConfText(s, o.confText);
     if (s.StatErrorCode != 0) return GroupPlotUsage("--conf is a confidence level in percent");
     GroupPlotOptions opt;

@@ -74,6 +74,7 @@ TForm_AutoCorrelation::TForm_AutoCorrelation(Session& session, QWidget* parent)
     calc_->setDefault(true);
     info_ = new QLabel;
     info_->setObjectName("InfoLabel");
+    info_->setWordWrap(true);  // a refused column's reason is longer than the window is wide
 
     grid->addWidget(measureLabel, 0, 0);
     grid->addWidget(measure_, 0, 1, 1, 3);
@@ -82,7 +83,7 @@ TForm_AutoCorrelation::TForm_AutoCorrelation(Session& session, QWidget* parent)
     grid->addWidget(lagLow_, 1, 1);
     grid->addWidget(highLabel, 1, 2);
     grid->addWidget(lagHigh_, 1, 3);
-    grid->addWidget(info_, 2, 0, 1, 5);
+    grid->addWidget(info_, 2, 0, 1, 6);
     grid->setColumnStretch(5, 1);
     InputLayout()->addLayout(grid);
 

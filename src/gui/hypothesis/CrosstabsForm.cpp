@@ -381,11 +381,14 @@ void TForm_Crosstabs::ShowFromCaller(QWidget* caller, QString callerName) {
 }
 
 // The chosen columns stay chosen while the worksheet still has them: Process
-// If and cell edits refill the lists (names may have changed) but must not
-// turn the table into the first column against itself.
+// If and cell edits refill the lists but must not turn the table into the
+// first column against itself. A column is found again by its name; one
+// renamed in place keeps its position; a column gone leaves the first one.
 void TForm_Crosstabs::RefreshColumns() {
     filling_ = true;
-    const int keepCol = colsBox_->currentIndex(), keepRow = rowsBox_->currentIndex();
+    const int before = colsBox_->count();
+    const QString colName = colsBox_->currentText(), rowName = rowsBox_->currentText();
+    const int colAt = colsBox_->currentIndex(), rowAt = rowsBox_->currentIndex();
     colsBox_->clear();
     rowsBox_->clear();
     const int columns = MaxCol(session());
@@ -393,8 +396,13 @@ void TForm_Crosstabs::RefreshColumns() {
         colsBox_->addItem(Q(ColumnName(session(), c)));
         rowsBox_->addItem(Q(ColumnName(session(), c)));
     }
-    colsBox_->setCurrentIndex(keepCol >= 0 && keepCol < columns ? keepCol : 0);
-    rowsBox_->setCurrentIndex(keepRow >= 0 && keepRow < columns ? keepRow : 0);
+    auto chosenAgain = [&](QComboBox* box, const QString& name, int at) {
+        const int byName = box->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (byName >= 0) return byName;
+        return columns == before && at >= 0 && at < columns ? at : 0;
+    };
+    colsBox_->setCurrentIndex(chosenAgain(colsBox_, colName, colAt));
+    rowsBox_->setCurrentIndex(chosenAgain(rowsBox_, rowName, rowAt));
     filling_ = false;
 }
 
