@@ -1,7 +1,8 @@
 // Variables control charts on 1,000,000 loaded rows: individuals with all
 // nine tests, means and ranges at n = 5, a sample variable with a million
-// distinct values spread over 10^9, 10,000 chart-group runs, and the tests
-// alone with every count at 99. Targets: 0.5 s, 0.5 s, 1 s, 1 s and 0.2 s.
+// distinct values spread over 10^9, 10,000 chart-group runs, the tests
+// alone with every count at 99, and the setup's "&Action" on the 10,000 runs
+// in subgroups of 5. Targets: 0.5 s, 0.5 s, 1 s, 1 s, 0.2 s and 1 s.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -11,6 +12,7 @@
 #include "session/Session.h"
 #include "spc/ControlTests.h"
 #include "spc/VarChartEngine.h"
+#include "spc/VarChartRun.h"
 #include "worksheet/DataList.h"
 
 namespace {
@@ -112,6 +114,25 @@ void BM_TenThousandRuns(benchmark::State& state) {
     state.counters["selections"] = static_cast<double>(count);
 }
 BENCHMARK(BM_TenThousandRuns)->Unit(benchmark::kMillisecond);
+
+// The setup's "&Action" with 10,000 chart groups in subgroups of 5: the
+// checks, the selections and the search for a complete subgroup, which must
+// stay one pass over the rows however many selections there are.
+void BM_ActionTenThousandRunsOfFive(benchmark::State& state) {
+    Session& s = Sheet();
+    s.ControlTests = {};
+    VarChartRequest rq;
+    rq.setup.columnCount = 3;
+    SetMeasures(rq.setup, {1});
+    SetConstantSize(rq.setup, true);
+    rq.setup.sampleSize = 5;
+    rq.setup.groupColumns = {3};
+    VarChartResult run;
+    std::string message;
+    for (auto _ : state) benchmark::DoNotOptimize(RunVarChart(s, rq, run, message));
+    state.counters["selections"] = static_cast<double>(run.selections.size());
+}
+BENCHMARK(BM_ActionTenThousandRunsOfFive)->Unit(benchmark::kMillisecond);
 
 // The tests alone on a zig-zag series that keeps most windows firing; the
 // time must not grow with the counts.

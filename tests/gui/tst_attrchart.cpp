@@ -18,6 +18,16 @@
 using namespace amx;
 using namespace amx::gui;
 
+namespace {
+
+// Saves what the window shows when AMX_SCREENSHOTS names a folder.
+void Shot(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("AMX_SCREENSHOTS");
+    if (!dir.isEmpty()) w->grab().save(dir + "/" + name + ".png");
+}
+
+}  // namespace
+
 class TestAttrChart : public QObject {
     Q_OBJECT
 private slots:
@@ -58,6 +68,7 @@ private slots:
 
         // Options stay between selections; all counts 0 still give a real range.
         chart->findChild<QAction*>("DisplayZones1")->trigger();
+        Shot(chart, "attrchart-zones");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
         QCOMPARE(chart->CurrentSelection(), 1);
         QVERIFY(chart->View().zones);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
 
@@ -66,6 +67,15 @@ private slots:
         QCOMPARE(int(w.Committed().settings.Layout), 4);
         QCOMPARE(w.Committed().settings.SubgroupSize, 5);
         QVERIFY(s.DataList.IncludeCol[1]);
+
+        // Subgroups of 6 from 5 rows: not a one-point chart of a partial
+        // subgroup, but a message, and nothing handed over.
+        w.findChild<QSpinBox*>("SampleSizeSpinEdit")->setValue(6);
+        action->click();
+        QCOMPARE(app.rec->Errors(), (std::vector<std::string>{"Std Err Not Valid!",
+                                                              "No complete subgroup: sample size larger than the data!"}));
+        QCOMPARE(handed, 1);
+        QCOMPARE(w.Committed().settings.SubgroupSize, 5);
         VarChartHandoff::ShowHook() = nullptr;
 
         // A new DataVersion resets the window on activation.

@@ -14,6 +14,7 @@
 #include "../ReportFile.h"
 #include "AttrChartRender.h"
 #include "CliMessages.h"
+#include "ControlChartRunOutcome.h"
 #include "common/NumberText.h"
 #include "report/ReportDocument.h"
 #include "report/ReportWriters.h"
@@ -230,15 +231,8 @@ int AttrChartCommand(const AttrChartOptions& o) {
     rq.loadCharts = true;
     rq.showBreaks = o.breaks;
     AttrChartResult run;
-    std::string error;
-    if (!RunAttrChart(s, rq, run, error)) {
-        if (!error.empty()) messages.Error(error);
-        return 1;
-    }
-    if (run.selections.empty()) {
-        messages.Error("No chart selection holds a point.");
-        return 1;
-    }
+    const auto runChart = [&](std::string& message) { return RunAttrChart(s, rq, run, message); };
+    if (const int rc = ControlChartRunStatus(messages, run, runChart)) return rc;
     return PrintSelections(s, o, run);
 }
 

@@ -18,6 +18,7 @@
 #include "../ResultOutput.h"
 #include "../ReportFile.h"
 #include "CliMessages.h"
+#include "ControlChartRunOutcome.h"
 #include "VarChartFiles.h"
 #include "VarChartInfoOutput.h"
 #include "common/NumberText.h"
@@ -315,15 +316,8 @@ int VarChartCommand(const VarChartOptions& o) {
     rq.showBreaks = o.breaks;
     rq.showAllPoints = o.files.Wanted() && o.files.view.allPoints;
     VarChartResult run;
-    std::string error;
-    if (!RunVarChart(s, rq, run, error)) {
-        if (!error.empty()) messages.Error(error);
-        return 1;
-    }
-    if (run.selections.empty()) {
-        messages.Error("No chart selection holds a point.");
-        return 1;
-    }
+    const auto runChart = [&](std::string& message) { return RunVarChart(s, rq, run, message); };
+    if (const int rc = ControlChartRunStatus(messages, run, runChart)) return rc;
     if (o.files.Wanted())
         if (const int rc = WriteVarChartFiles(s, run.setup, run.selections.front(), run.charts.front(), o.files))
             return rc;
