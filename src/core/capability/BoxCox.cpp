@@ -117,6 +117,38 @@ long double BrentRoot(F f, long double a, long double b, long double tol) {
     return b;
 }
 
+// Near its maximum the profile is close to a parabola, whose 95 % interval
+// is λ̂ ± sqrt(χ²₁(0.95) / -f''(λ̂)); the curvature comes from a central
+// difference. Bracketing each bound by this width instead of the whole search
+// range saves most of the root finder's steps, each a pass over the data.
+template <class F>
+long double QuadraticHalfWidth(const F& profile, long double at, long double top) {
+    const long double h = 1e-3L;
+    const long double curvature = (2 * top - profile(at - h) - profile(at + h)) / (h * h);
+    const long double width = std::sqrt(2 * HalfChiSq95 / curvature);
+    return curvature > 0 && std::isfinite(width) ? width : 2 * BoxCoxLambdaLimit;
+}
+
+// The interval bound between `from` (inside, drop > 0) and `limit`: the
+// bracket grows from 1.5 quadratic widths by fourfold steps until the drop
+// changes sign; when even `limit` lies inside, the bound is the limit.
+template <class F>
+long double IntervalBound(const F& drop, long double from, long double limit, long double width, bool& clipped) {
+    const long double direction = limit < from ? -1 : 1;
+    long double inner = from;
+    clipped = false;
+    for (long double step = 1.5L * width;; step *= 4) {
+        long double outer = from + direction * step;
+        if ((outer - limit) * direction >= 0) outer = limit;
+        if (!(drop(outer) >= 0)) return BrentRoot(drop, inner, outer, 1e-7L);
+        if (outer == limit) {
+            clipped = true;
+            return limit;
+        }
+        inner = outer;
+    }
+}
+
 }  // namespace
 
 BoxCoxProfile::BoxCoxProfile(std::span<const double> x) {
@@ -173,12 +205,14 @@ BoxCoxEstimate EstimateBoxCoxLambda(std::span<const double> x) {
     const long double lo = -BoxCoxLambdaLimit, hi = BoxCoxLambdaLimit;
     e.lambda = BrentMinimum([&](long double l) { return -profile(l); }, lo, hi, 1e-7L);
     e.logLik = profile(e.lambda);
-    const long double cut = e.logLik - HalfChiSq95;
-    auto drop = [&](long double l) { return profile(l) - cut; };
-    e.lowerClipped = drop(lo) >= 0;
-    e.lower = e.lowerClipped ? lo : BrentRoot(drop, lo, e.lambda, 1e-7L);
-    e.upperClipped = drop(hi) >= 0;
-    e.upper = e.upperClipped ? hi : BrentRoot(drop, e.lambda, hi, 1e-7L);
+    // The signed root of the log-likelihood drop is close to linear in λ, so
+    // the root finder's interpolation lands on the bounds in a few steps.
+    auto drop = [&](long double l) {
+        return std::sqrt(HalfChiSq95) - std::sqrt(std::max(e.logLik - profile(l), 0.0L));
+    };
+    const long double width = QuadraticHalfWidth(profile, e.lambda, e.logLik);
+    e.lower = IntervalBound(drop, e.lambda, lo, width, e.lowerClipped);
+    e.upper = IntervalBound(drop, e.lambda, hi, width, e.upperClipped);
     e.ok = true;
     return e;
 }
