@@ -20,5 +20,10 @@ inline constexpr int CapabilityPlot = 3250;
 inline constexpr int FixedDistParam = 3260;
 inline constexpr int DistCalc = 3270;
 inline constexpr int WeightCases = 7450;
+inline constexpr int TimeWeighted = 8000;
+inline constexpr int Cusum = 8010;
+inline constexpr int Ewma = 8020;
+inline constexpr int RunChart = 8030;
+inline constexpr int ChartPerformance = 8040;
 
 }  // namespace amx::gui::help_topic
