@@ -6,6 +6,7 @@
 
 #include "common/NumberText.h"
 #include "spc/ControlLimits.h"
+#include "spc/ParameterText.h"
 
 namespace amx {
 
@@ -56,7 +57,7 @@ ResultCell ArlCell(const CommonState& cs, int decimals, double arl) {
     return {ArlText(cs, decimals, arl), arl};
 }
 
-std::string G(double x) { return RoundTripText(x); }
+std::string G(double x) { return ParameterText(x); }
 
 // Beta of the request's chart at one abscissa (shift or true parameter).
 double BetaAt(SpcContext ctx, const PerformanceRequest& r, const AttributeAcceptance& acc, double n, double x) {

@@ -22,6 +22,7 @@
 #include "charts/CurveChartPlot.h"
 #include "common/MessageHelpers.h"
 #include "common/NumberText.h"
+#include "spc/ParameterText.h"
 #include "help/HelpTopics.h"
 #include "modifications/KeyFilterAdapter.h"
 #include "procedure/ReportWindowParts.h"
@@ -259,9 +260,8 @@ void TForm_ChartPerformance::FindClick() {
     QApplication::restoreOverrideCursor();
     WriteDesignSearch(s, BeginReport("Chart Performance", {}, {}, false), r.chart, arl0, found, Decimals());
     EndReport();
-    // Three decimals, as designs are published; 15 digits keep the binary
-    // representation's tail (5.0001 as 5.00009999...) out of the edit.
-    if (found.found) (cusum ? h_ : L_)->setText(QString::number(std::round(found.value * 1e3) / 1e3, 'g', 15));
+    // Three decimals, as designs are published.
+    if (found.found) (cusum ? h_ : L_)->setText(QString::fromStdString(ParameterText(std::round(found.value * 1e3) / 1e3)));
 }
 
 void TForm_ChartPerformance::DrawCurve() {
