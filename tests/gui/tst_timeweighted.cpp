@@ -6,7 +6,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +40,12 @@ void LoadMontgomery(Session& s) {
     amx::test::LoadSheet(s, {"X"}, rows);
 }
 
+// Saves what the window shows when AMX_SCREENSHOTS names a folder.
+void Shot(QWidget& w, const QString& name) {
+    const QString dir = qEnvironmentVariable("AMX_SCREENSHOTS");
+    if (!dir.isEmpty()) w.grab().save(dir + "/" + name + ".png");
+}
+
 QString PaneText(TProcedureForm& f) { return f.Pane()->document()->toPlainText(); }
 
 void SetText(QWidget& w, const char* name, const QString& text) {
@@ -70,6 +75,7 @@ private slots:
         SetText(w, "TargetEdit", "10");
         SetText(w, "SigmaEdit", "1");
         SetText(w, "HEdit", "5");
+        Shot(w, "timeweighted-setup");
         w.findChild<QPushButton*>("CalcButton")->click();
         QCOMPARE(app->rec->Errors(), std::vector<std::string>{});
         TTimeWeightedChart_Form* chart = w.ChartWindow();
@@ -91,7 +97,7 @@ private slots:
         QCOMPARE(d.panels[0].points.size(), size_t(2));
         QCOMPARE(std::count(d.panels[0].points[0].flagged.begin(), d.panels[0].points[0].flagged.end(), 1), 2L);
         QCOMPARE(d.panels[0].points[1].y[1], -1.56);
-        chart->grab().save(QDir::temp().filePath("amx-cusum-window.png"));
+        Shot(*chart, "cusum-window");
 
         // EWMA: a refused lambda changes nothing; a good one redraws.
         w.findChild<QRadioButton*>("ChartTypeRadio_1")->click();
@@ -111,7 +117,7 @@ private slots:
         QCOMPARE(chart->Chart()->Drawing().panels[0].points.size(), size_t(2));
         chart->findChild<QAction*>("ShowStatistics1")->trigger();
         QCOMPARE(chart->Chart()->Drawing().panels[0].points.size(), size_t(1));
-        chart->grab().save(QDir::temp().filePath("amx-ewma-window.png"));
+        Shot(*chart, "ewma-window");
     }
 
     void estimatedSigmaFollowsTheSubgroups() {
@@ -135,6 +141,7 @@ private slots:
         TForm_TimeWeighted w(s, TimeWeightedKind::RunChart);
         w.show();
         QCOMPARE(w.windowTitle(), QString("Run Chart Setup"));
+        Shot(w, "runchart-setup");
         w.findChild<QPushButton*>("CalcButton")->click();
         QCOMPARE(app->rec->Errors(), std::vector<std::string>{});
         TTimeWeightedChart_Form* chart = w.ChartWindow();
@@ -145,7 +152,7 @@ private slots:
         const ControlChartDrawing& d = chart->Chart()->Drawing();
         QCOMPARE(d.panels[0].steps.size(), size_t(1));  // the median line
         QCOMPARE(d.panels[0].steps[0].title, std::string("Median"));
-        chart->grab().save(QDir::temp().filePath("amx-runchart-window.png"));
+        Shot(*chart, "runchart-window");
         // A changed worksheet empties and hides the chart on activation.
         s.DataVersion++;
         chart->FormActivate();
@@ -174,7 +181,7 @@ private slots:
         w.findChild<QPushButton*>("CalcButton")->click();
         QCOMPARE(plot->yAxis->scaleType(), QCPAxis::stLogarithmic);
         QVERIFY(PaneText(w).contains("ARL (Siegmund)"));
-        w.grab().save(QDir::temp().filePath("amx-performance-window.png"));
+        Shot(w, "performance-window");
 
         SetText(w, "KEdit", "x");
         w.findChild<QPushButton*>("CalcButton")->click();
