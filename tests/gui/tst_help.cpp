@@ -67,6 +67,9 @@ private slots:
         QTest::newRow("explore") << help_topic::Explore << registered("TWNormal_Form");
         QTest::newRow("control limits") << help_topic::ControlLimits << registered("TControl_Limit_Form");
         QTest::newRow("autocorrelation") << 3890 << registered("TForm_AutoCorrelation");
+        QTest::newRow("time-weighted charts") << help_topic::TimeWeighted << registered("TForm_TimeWeighted");
+        QTest::newRow("run chart") << help_topic::RunChart << registered("TForm_RunChart");
+        QTest::newRow("chart performance") << help_topic::ChartPerformance << registered("TForm_ChartPerformance");
         QTest::newRow("variables chart setup") << 3400 << Maker([] {
             return static_cast<QWidget*>(new TForm_VARsetup(App().session));
         });

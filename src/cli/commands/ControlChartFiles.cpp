@@ -53,10 +53,20 @@ void AddChartFileOptions(CLI::App& app, std::string& svg, std::string& png, int&
 const char* AddControlChartFileOptions(CLI::App& app, ControlChartFileOptions& o, const char* filesGroup,
                                        const char* codesItem) {
     AddChartFileOptions(app, o.svg, o.png, o.width, o.height, filesGroup);
-    const char* view = "Chart view (the chart window's View menu)";
+    const char* view = ControlChartViewGroup;
     app.add_flag("--zones", o.zones, "Display Zones")->group(view);
     app.add_flag("--codes", o.codes, codesItem)->group(view);
     app.add_flag("--no-violations", o.noViolations, "do not colour points flagged by the tests")->group(view);
+    AddChartViewOptions(app, o);
+    app.add_option("--axis-decimals", o.axisDecimals, "vertical axis decimals, 0-9 or floating (default)")
+        ->type_name("N|floating")
+        ->check(CLI::IsMember({"floating", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, CLI::ignore_case))
+        ->group(view);
+    return view;
+}
+
+void AddChartViewOptions(CLI::App& app, ControlChartFileOptions& o) {
+    const char* view = ControlChartViewGroup;
     app.add_flag("--no-connect", o.noConnect, "do not connect the points")->group(view);
     app.add_flag("--limit-info", o.limitInfo, "Add Limit Information to Chart")->group(view);
     app.add_flag("--file-mods", o.fileMods, "Add File Modifications to Chart")->group(view);
@@ -69,11 +79,6 @@ const char* AddControlChartFileOptions(CLI::App& app, ControlChartFileOptions& o
         ->type_name("N")
         ->check(CLI::Range(1, 10))
         ->group(view);
-    app.add_option("--axis-decimals", o.axisDecimals, "vertical axis decimals, 0-9 or floating (default)")
-        ->type_name("N|floating")
-        ->check(CLI::IsMember({"floating", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, CLI::ignore_case))
-        ->group(view);
-    return view;
 }
 
 ControlChartFileStyle ControlChartFileOptions::Style() const {

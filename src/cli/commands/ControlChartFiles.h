@@ -57,6 +57,12 @@ void AddChartSizeOptions(CLI::App& app, int& width, int& height, const char* gro
 void AddChartFileOptions(CLI::App& app, std::string& svg, std::string& png, int& width, int& height,
                          const char* group);
 
+inline constexpr const char* ControlChartViewGroup = "Chart view (the chart window's View menu)";
+
+// The View items every control chart window has, under ControlChartViewGroup:
+// --no-connect, --limit-info, --file-mods, --bw, --point-size, --line-width.
+void AddChartViewOptions(CLI::App& app, ControlChartFileOptions& o);
+
 // Declares the options above: the files under `filesGroup`, the View items
 // under "Chart view (the chart window's View menu)" (returned, for a
 // command's own View items), with `codesItem` the window's name for --codes.

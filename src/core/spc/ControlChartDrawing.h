@@ -27,6 +27,7 @@ enum class ChartInk : std::uint8_t {
     ZoneMiddle,  // between one and two standard errors
     ZoneOuter,   // from two standard errors to the limit
     Separator,
+    Faint,       // the statistics behind a smoothed series (EWMA)
 };
 
 enum class ChartStroke : std::uint8_t { Solid, Dash, Dot };

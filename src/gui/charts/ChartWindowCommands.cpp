@@ -1,16 +1,87 @@
 #include "charts/ChartWindowCommands.h"
 
 #include <QActionGroup>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QToolBar>
 #include <qcustomplot.h>
 
 #include "charts/ChartCommands.h"
 #include "charts/ChartStyle.h"
 #include "charts/ChartTitlesDialog.h"
+#include "shell/AppContext.h"
+#include "shell/MainForm.h"
+#include "shell/WindowRegistry.h"
 
 namespace amx::gui {
+
+ChartWindowMenus AddChartWindowMenus(QMainWindow* window) {
+    ChartWindowMenus m;
+    const std::pair<QMenu**, const char*> menus[] = {
+        {&m.file, "&File"}, {&m.edit, "&Edit"}, {&m.view, "&View"}};
+    const char* names[] = {"FileMenu", "EditMenu", "ViewMenu"};
+    for (int i = 0; i < 3; ++i) {
+        *menus[i].first = window->menuBar()->addMenu(menus[i].second);
+        (*menus[i].first)->setObjectName(names[i]);
+    }
+    m.tools = window->addToolBar("Tools");
+    m.tools->setObjectName("ToolBar");
+    m.tools->setMovable(false);
+    return m;
+}
+
+void ShowCaller(QWidget* caller) {
+    QWidget* target = caller ? caller : static_cast<QWidget*>(App().mainForm);
+    if (!target) return;
+    if (target->isMinimized()) target->showNormal();
+    App().registry.ShowWindow(target);
+}
+
+void AddChartWindowTools(QToolBar* tools, QMainWindow* window, QAction* help, int& pointSize, int& lineWidth,
+                         std::function<void()> redraw) {
+    auto tool = [&](const char* name, const QString& tip, auto slot) {
+        auto* a = new QAction(tip, window);
+        a->setObjectName(name);
+        a->setToolTip(tip);
+        QObject::connect(a, &QAction::triggered, window, slot);
+        tools->addAction(a);
+    };
+    tool("MainFormButton", "Main Form", [] {
+        if (App().mainForm) App().registry.ShowWindow(App().mainForm);
+    });
+    tool("HelpButton", "Help", [help] { help->trigger(); });
+    tool("HideButton", "Hide Form", [window] { window->hide(); });
+    tools->addSeparator();
+    auto* size = new QScrollBar(Qt::Horizontal);
+    size->setObjectName("PointSizeScrollBar");
+    size->setRange(1, 25);
+    size->setValue(pointSize);
+    size->setFixedWidth(90);
+    size->setToolTip(QString("Set Point Size = %1").arg(pointSize));
+    tools->addWidget(size);
+    QObject::connect(size, &QScrollBar::valueChanged, window, [size, &pointSize, redraw](int v) {
+        pointSize = v;
+        size->setToolTip(QString("Set Point Size = %1").arg(v));
+        redraw();
+    });
+    auto* width = new QSpinBox;
+    width->setObjectName("LineThicknessSpin");
+    width->setRange(1, 10);
+    width->setValue(lineWidth);
+    width->setToolTip(QString("Line Thickness = %1").arg(lineWidth));
+    tools->addWidget(width);
+    QObject::connect(width, &QSpinBox::valueChanged, window, [width, &lineWidth, redraw](int v) {
+        lineWidth = v;
+        width->setToolTip(QString("Line Thickness = %1").arg(v));
+        redraw();
+    });
+    // Never narrower than the end of the line-thickness arrows plus 20 pixels.
+    window->setMinimumWidth(tools->sizeHint().width() + 20);
+}
 
 ChartWindowCommands::ChartWindowCommands(QCustomPlot* plot, QWidget* window, Messages& messages)
     : QObject(window), plot_(plot), window_(window), messages_(messages), zoom_(new ChartZoom(plot)) {

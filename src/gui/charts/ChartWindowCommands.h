@@ -12,6 +12,7 @@
 
 class QAction;
 class QCustomPlot;
+class QMainWindow;
 class QMenu;
 class QToolBar;
 class QWidget;
@@ -23,6 +24,28 @@ class Messages;
 namespace amx::gui {
 
 class ChartZoom;
+
+// The "&File", "&Edit" and "&View" menus and the tool bar of a chart window,
+// with the object names every window's have.
+struct ChartWindowMenus {
+    QMenu* file = nullptr;
+    QMenu* edit = nullptr;
+    QMenu* view = nullptr;
+    QToolBar* tools = nullptr;
+};
+ChartWindowMenus AddChartWindowMenus(QMainWindow* window);
+
+// "Return": the window that showed the chart (restored when minimised), or
+// the main window when it is gone.
+void ShowCaller(QWidget* caller);
+
+// The end of a control chart window's tool bar: "Main Form", "Help" (which
+// triggers `help`), "Hide Form", the point-size scroll bar (hint "Set Point
+// Size = " + size) and the line-thickness arrows (hint "Line Thickness = " +
+// width). A change sets `pointSize` or `lineWidth` and runs `redraw`. The
+// window is kept no narrower than the tool bar plus 20 pixels.
+void AddChartWindowTools(QToolBar* tools, QMainWindow* window, QAction* help, int& pointSize, int& lineWidth,
+                         std::function<void()> redraw);
 
 class ChartWindowCommands : public QObject {
     Q_OBJECT

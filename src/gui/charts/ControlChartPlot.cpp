@@ -86,7 +86,8 @@ void GapKeys(const std::vector<double>& px, const std::vector<double>& py, QVect
 QColor ControlChartColor(ChartInk ink, bool blackAndWhite) {
     if (blackAndWhite) {
         switch (ink) {
-        case ChartInk::ZoneMiddle: return QColor(192, 192, 192);  // silver
+        case ChartInk::ZoneMiddle:
+        case ChartInk::Faint: return QColor(192, 192, 192);  // silver
         case ChartInk::ZoneInner:
         case ChartInk::ZoneOuter: return Qt::white;
         default: return Qt::black;
@@ -104,6 +105,7 @@ QColor ControlChartColor(ChartInk ink, bool blackAndWhite) {
     case ChartInk::ZoneMiddle: return QColor(255, 255, 153);  // yellow
     case ChartInk::ZoneOuter: return QColor(255, 204, 204);   // light red
     case ChartInk::Separator: return Qt::black;
+    case ChartInk::Faint: return QColor(160, 160, 160);
     }
     return Qt::black;
 }

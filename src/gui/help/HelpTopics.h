@@ -24,5 +24,10 @@ inline constexpr int BoxCox = 8100;
 inline constexpr int AttributeCapability = 8110;
 inline constexpr int SixPack = 8120;
 inline constexpr int Pareto = 8130;
+inline constexpr int TimeWeighted = 8000;
+inline constexpr int Cusum = 8010;
+inline constexpr int Ewma = 8020;
+inline constexpr int RunChart = 8030;
+inline constexpr int ChartPerformance = 8040;
 
 }  // namespace amx::gui::help_topic

@@ -261,6 +261,9 @@ void TAmbroluxMainForm::BuildMenus() {
     spc->setObjectName("SPCMenu");
     AddWindowItem(spc, "&Variables Control Charts", "VariablesControlCharts1", "TForm_VARsetup");
     AddWindowItem(spc, "&Attributes Control Charts", "AttributesControlCharts1", "TForm_AttrSetup");
+    AddWindowItem(spc, "&Time-Weighted Control Charts...", "TimeWeightedControlCharts1", "TForm_TimeWeighted");
+    AddWindowItem(spc, "&Run Chart...", "RunChart1", "TForm_RunChart");
+    AddWindowItem(spc, "Chart &Performance (ARL, OC Curves)...", "ChartPerformance1", "TForm_ChartPerformance");
     AddWindowItem(spc, "A&utocorrelation", "Autocorrelation1", "TForm_AutoCorrelation");
     spc->addSeparator();
     QAction* ct = AddItem(spc, "Control &Test Selection", "ControlTestSelection1");

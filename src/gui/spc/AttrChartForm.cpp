@@ -128,23 +128,8 @@ void TAttrChart_Form::BuildMenus() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    QMenu* file = menuBar()->addMenu("&File");
-    file->setObjectName("FileMenu");
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    edit->setObjectName("EditMenu");
-    QMenu* view = menuBar()->addMenu("&View");
-    view->setObjectName("ViewMenu");
-    auto* tools = addToolBar("Tools");
-    tools->setObjectName("ToolBar");
-    tools->setMovable(false);
-
-    auto back = [this] {
-        QWidget* target = setup_ ? setup_.data() : static_cast<QWidget*>(App().mainForm);
-        if (target) {
-            if (target->isMinimized()) target->showNormal();
-            App().registry.ShowWindow(target);
-        }
-    };
+    const auto [file, edit, view, tools] = AddChartWindowMenus(this);
+    auto back = [this] { ShowCaller(setup_); };
     returnTool_ = new QAction("Return", this);
     returnTool_->setObjectName("ReturnButton");
     returnTool_->setToolTip("Return to Main Form");
@@ -211,45 +196,7 @@ void TAttrChart_Form::BuildMenus() {
     QAction* topic = item(help, "&Help on Attribute Charts", "HelponAttributeCharts1", false, false,
                           [this] { HelpTopic(session_, HelpTopicNumber, HelpBaseAddress, AppHelpFile); }, Qt::Key_F1);
 
-    auto tool = [&](const char* name, const QString& tip, auto slot) {
-        auto* a = new QAction(tip, this);
-        a->setObjectName(name);
-        a->setToolTip(tip);
-        connect(a, &QAction::triggered, this, slot);
-        tools->addAction(a);
-        return a;
-    };
-    tool("MainFormButton", "Main Form", [] {
-        if (App().mainForm) App().registry.ShowWindow(App().mainForm);
-    });
-    tool("HelpButton", "Help", [topic] { topic->trigger(); });
-    tool("HideButton", "Hide Form", [this] { hide(); });
-    tools->addSeparator();
-    pointSize_ = new QScrollBar(Qt::Horizontal);
-    pointSize_->setObjectName("PointSizeScrollBar");
-    pointSize_->setRange(1, 25);
-    pointSize_->setValue(view_.pointSize);
-    pointSize_->setFixedWidth(90);
-    pointSize_->setToolTip("Set Point Size = 3");
-    tools->addWidget(pointSize_);
-    connect(pointSize_, &QScrollBar::valueChanged, this, [this](int v) {
-        view_.pointSize = v;
-        pointSize_->setToolTip(QString("Set Point Size = %1").arg(v));
-        Redraw();
-    });
-    lineWidth_ = new QSpinBox;
-    lineWidth_->setObjectName("LineThicknessSpin");
-    lineWidth_->setRange(1, 10);
-    lineWidth_->setValue(view_.lineWidth);
-    lineWidth_->setToolTip("Line Thickness = 1");
-    tools->addWidget(lineWidth_);
-    connect(lineWidth_, &QSpinBox::valueChanged, this, [this](int v) {
-        view_.lineWidth = v;
-        lineWidth_->setToolTip(QString("Line Thickness = %1").arg(v));
-        Redraw();
-    });
-    // Never narrower than the end of the line-thickness arrows plus 20 pixels.
-    setMinimumWidth(tools->sizeHint().width() + 20);
+    AddChartWindowTools(tools, this, topic, view_.pointSize, view_.lineWidth, [this] { Redraw(); });
     SyncMenu();
 }
 

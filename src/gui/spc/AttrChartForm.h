@@ -77,8 +77,6 @@ private:
     QLabel* lineTitle_ = nullptr;
     QLabel* pointValue_ = nullptr;
     QPlainTextEdit* summary_ = nullptr;
-    QScrollBar* pointSize_ = nullptr;
-    QSpinBox* lineWidth_ = nullptr;
     QAction* returnAction_ = nullptr;
     QAction* returnTool_ = nullptr;
     QAction* violations_ = nullptr;
