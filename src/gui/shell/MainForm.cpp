@@ -60,8 +60,7 @@ TAmbroluxMainForm::TAmbroluxMainForm(const QStringList& args, const QString& loc
         App().EnsureDataEditor()->ShowDataEditor(caller, callerName);
     };
 
-    const QStyle* st = style();
-    cascadeOffset_ = st->pixelMetric(QStyle::PM_TitleBarHeight) + st->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    cascadeOffset_ = CascadeOffsetOf(style());
     ComputeMinimumSize();
     resize(std::max(minFormWidth_, 722), minFormHeight_);
 
