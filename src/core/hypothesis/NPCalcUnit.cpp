@@ -293,6 +293,7 @@ bool RunNPTest(Session& s, const NPRequest& rq, ReportDocument& pane, NPResult& 
     out.WriteLine(NPTestHeading(rq.test));
     out.BodyFont(bodySize);
     out.WriteBlankLine();
+    if (!s.DataFilename.empty()) out.WriteLine("File: " + s.DataFilename);
     std::string title;
     if (static_cast<int>(rq.test) <= 1)
         title = "  " + name1 + "  vs  Location = " + rq.locationText;
