@@ -68,10 +68,27 @@ CommandLine::CommandLine() : app_("The procedures of Ambrolux without a desktop,
     }
 }
 
+std::string CommandLine::UnknownCommand() const {
+    if (!app_.get_subcommands().empty()) return {};
+    const std::vector<std::string> rest = app_.remaining();
+    if (rest.empty() || rest.front().empty() || rest.front()[0] == '-') return {};
+    return rest.front();
+}
+
 int CommandLine::Run(int argc, char** argv) {
     try {
         app_.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
+        // A word where the command belongs that names none: said so, whatever
+        // followed it (--help included), rather than the general help or
+        // "a subcommand is required".
+        if (const std::string name = UnknownCommand(); !name.empty()) {
+            const auto* formatter = dynamic_cast<const CLI::Formatter*>(app_.get_formatter().get());
+            const std::string list =
+                formatter ? formatter->make_subcommands(&app_, CLI::AppFormatMode::Normal) : std::string();
+            std::fprintf(stderr, "Unknown command %s\n\n%s", name.c_str(), list.c_str());
+            return 2;
+        }
         return app_.exit(e) == 0 ? 0 : 2;
     }
     for (const auto& entry : entries_) {

@@ -3,6 +3,7 @@
 // one CLI11 subcommand per entry of the command table, with the help layout.
 // main() parses with it; tests walk the same declarations.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -22,6 +23,10 @@ public:
     CLI::App& App() { return app_; }
 
 private:
+    // The first word of a failed parse when it stands where a command's name
+    // belongs and names no command; empty otherwise.
+    std::string UnknownCommand() const;
+
     struct Entry {
         CLI::App* app = nullptr;
         GlobalOptions globals;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CliRunner.h"
 #include "CommandLine.h"
 
 namespace {
@@ -97,6 +98,23 @@ void ExpectUsageErrors(const CLI::App* app, const std::vector<std::string>& path
 TEST(CommandDeclarations, UnknownOptionsAndMissingValuesExitWithUsage) {
     amx::cli::CommandLine line;
     for (const CLI::App* command : line.App().get_subcommands({})) ExpectUsageErrors(command, {command->get_name()});
+}
+
+// A word where the command belongs that names none: said so with the list of
+// commands, exit 2, whatever follows it; global options before it are allowed.
+TEST(CommandDeclarations, UnknownCommandIsNamedWithTheList) {
+    for (const char* args : {"frobnicate", "frobnicate --help", "frobnicate data.amx --x 1",
+                             "--seed 5 frobnicate"}) {
+        const amx::test::CliOutcome o = amx::test::RunCli(args);
+        EXPECT_EQ(o.code, 2) << args;
+        EXPECT_EQ(o.err.rfind("Unknown command frobnicate\n", 0), 0u) << args << ": " << o.err;
+        EXPECT_NE(o.err.find("  scatter "), std::string::npos) << args;  // the list of commands
+        EXPECT_EQ(o.out, "") << args;
+    }
+    // Known commands and the program's own help are untouched.
+    EXPECT_EQ(amx::test::RunCli("--help").code, 0);
+    EXPECT_EQ(amx::test::RunCli("scatter --help").code, 0);
+    EXPECT_EQ(amx::test::RunCli("").code, 2);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(DistCommand, TablesAndRefusals) {
     const Refusal refusals[] = {
         {"dist binomial --pi 1 --n 5", "\u03C0 must be < 1.0!"},
         {"dist hypergeometric --count 3 --n 1 --lot 0", "n must be <= N!"},
-        {"dist geometric --pi 0", "p must be > 0!"},
+        {"dist geometric --pi 0", "\u03C0 must be > 0!"},
         {"dist exponential --mean 0", "Must have: Mean > Minimum"},
         {"dist poisson --lambda 2E", "Value Not Valid!"},
         {"teststat --dist t --value 2 --df1 0.5", "Degrees of Freedom must be > 0!"},

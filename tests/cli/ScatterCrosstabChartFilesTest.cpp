@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "CliRunner.h"
@@ -72,6 +73,27 @@ TEST_F(ScatterCrosstabFiles, ScatterSvgHoldsPointsCurveAndTitles) {
     EXPECT_EQ(Count(p, "stroke=\"#00ff00\""), 0);
     EXPECT_EQ(Count(p, "stroke=\"#0000ff\""), 0);
     EXPECT_EQ(p.find("Y = "), std::string::npos);
+}
+
+// Rows whose X is not in rising order: every point lands on the page.
+TEST_F(ScatterCrosstabFiles, ScatterSvgPlacesUnsortedRowsOnThePage) {
+    if (NoCharts()) GTEST_SKIP() << "no chart library in this build";
+    {
+        std::ofstream f(dir_ / "u.amx", std::ios::binary);
+        f << "W1\tW2\r\n502.2\t502.6\r\n503.4\t502.4\r\n504.4\t503.2\r\n500.7\t502.0\r\n"
+             "505.0\t503.0\r\n501.8\t503.6\r\n";
+    }
+    const auto o = RunCli("scatter '" + (dir_ / "u.amx").string() + "' --x W1 --y W2 --fit linear --svg " +
+                          Path("u.svg") + " --width 1000 --height 700");
+    ASSERT_EQ(o.code, 0) << o.err;
+    const std::string svg = ReadWholeFile(dir_ / "u.svg");
+    const std::regex circle("<circle cx=\"([-0-9.e]+)\" cy=\"([-0-9.e]+)\"");
+    int n = 0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle); it != std::sregex_iterator(); ++it, ++n) {
+        const double cx = std::stod((*it)[1]), cy = std::stod((*it)[2]);
+        EXPECT_TRUE(cx > 0 && cx < 1000 && cy > 0 && cy < 700) << "circle at " << cx << ", " << cy;
+    }
+    EXPECT_EQ(n, 6);
 }
 
 TEST_F(ScatterCrosstabFiles, PngSizeAndRefusals) {

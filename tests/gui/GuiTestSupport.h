@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <deque>
 #include <memory>
 
@@ -79,6 +80,13 @@ struct TestApp {
         return Path(name);
     }
 };
+
+// Saves what the window shows when AMX_SCREENSHOTS names a folder, for a look
+// by eye.
+inline void Shot(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("AMX_SCREENSHOTS");
+    if (!dir.isEmpty()) w->grab().save(dir + "/" + name + ".png");
+}
 
 // A TestApp installed as the program's context for its lifetime, for windows
 // that reach the application through App().

@@ -1,4 +1,5 @@
 // The attributes chart window: selections load on click, the summary box,
+// title and footnote colours,
 // options kept between selections, a zero-span axis padded, point labels by
 // slot, and a changed worksheet clearing the window.
 #include <QAction>
@@ -12,6 +13,7 @@
 
 #include "../core/worksheet/TestSheets.h"
 #include "GuiTestSupport.h"
+#include "charts/ChartStyle.h"
 #include "spc/AttrChartForm.h"
 #include "spc/AttrSetupForm.h"
 
@@ -65,6 +67,22 @@ private slots:
         QCustomPlot* plot = chart->Plot();
         const QCPRange first = plot->yAxis->range();
         QVERIFY(first.upper > 0.25);
+
+        // Title and footnote in blue; black in black and white.
+        chart->findChild<QAction*>("AddLimitInfo1")->trigger();
+        auto textColour = [&](const char* name) {
+            auto* e = plot->findChild<QCPTextElement*>(name);
+            return e ? e->textColor() : QColor();
+        };
+        QCOMPARE(textColour("ChartTitle"), QColor(Qt::blue));
+        QCOMPARE(textColour("ChartFootnote"), QColor(Qt::blue));
+        chart->resize(900, 600);
+        gui::test::Shot(chart, "attr-chart");
+        ChartConventions::Instance().SetBlackAndWhite(true);
+        QCOMPARE(textColour("ChartTitle"), QColor(Qt::black));
+        QCOMPARE(textColour("ChartFootnote"), QColor(Qt::black));
+        ChartConventions::Instance().SetBlackAndWhite(false);
+        chart->findChild<QAction*>("AddLimitInfo1")->trigger();
 
         // Options stay between selections; all counts 0 still give a real range.
         chart->findChild<QAction*>("DisplayZones1")->trigger();

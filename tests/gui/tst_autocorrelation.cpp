@@ -105,12 +105,12 @@ private slots:
         QCOMPARE(low->maximum(), 14);
         QVERIFY(calc->isEnabled());
 
-        // The user's lags survive an activation on the same data.
+        // Every activation starts again from 1 … L, on the same column too.
         low->setValue(3);
         high->setValue(9);
         f.FormActivate();
-        QCOMPARE(low->value(), 3);
-        QCOMPARE(high->value(), 9);
+        QCOMPARE(low->value(), 1);
+        QCOMPARE(high->value(), 14);
 
         // One value: no lag, no "&Action".
         ChooseMeasure(f, "Single");

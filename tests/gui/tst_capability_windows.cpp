@@ -225,6 +225,17 @@ private slots:
         f.Find<QLineEdit>(w, "Edit_Value")->setText("100");
         w->Calculate();
         QCOMPARE(f.Find<QLineEdit>(w, "Edit_Result")->text(), QString("Error"));
+
+        // "&Close" closes it; performance mode (no distribution) takes it away
+        // rather than leave the last distribution's figures showing.
+        QVERIFY(w->isVisible());
+        amx::gui::test::Shot(w, "distribution-calculations");
+        f.Find<QPushButton>(w, "Button_Close")->click();
+        QVERIFY(!w->isVisible());
+        f.form.OpenDistributionCalculations();
+        QVERIFY(w->isVisible());
+        f.Find<QRadioButton>(&f.form, "RadioButton_Performance")->click();
+        QVERIFY(!w->isVisible());
     }
 
     void setupShowsChoicesWhenTheyMatter() {

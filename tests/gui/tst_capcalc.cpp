@@ -9,8 +9,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QtTest>
 
+#include "GuiTestSupport.h"
 #include "capability/CapabilityForm.h"
 #include "common/Messages.h"
 #include "output/ReportPane.h"
@@ -80,6 +83,36 @@ private slots:
         f.Find<QRadioButton>("RadioGroup_Dist_1")->click();
         f.Find<QCheckBox>("CheckBox_USL")->click();
         QVERIFY(f.Shown("Edit_OutUSL") && f.Shown("Edit_USL"));
+    }
+
+    // The decimals run the calculation before any "&Action".
+    void decimalsRunWithoutAReport() {
+        Fixture f;
+        f.Type("Edit_Mean", "10");
+        f.Type("Edit_Std", "1");
+        f.Type("Edit_USL", "13");
+        QVERIFY(f.Report().isEmpty());
+        f.Find<QSpinBox>("DecimalSpinEdit")->setValue(2);
+        QVERIFY2(f.Report().contains("Capability Study"), qPrintable(f.Report()));
+    }
+
+    // The USL, Target and LSL boxes stand in one column beside their fields,
+    // whatever the length of their captions.
+    void limitBoxesLineUp() {
+        Fixture f;
+        f.form.resize(760, 560);
+        f.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+        auto indicatorX = [&f](const char* name) {
+            auto* box = f.Find<QCheckBox>(name);
+            QStyleOptionButton opt;
+            opt.initFrom(box);
+            const QRect r = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
+            return box->mapTo(&f.form, r.topLeft()).x();
+        };
+        amx::gui::test::Shot(&f.form, "capability-calculator");
+        QCOMPARE(indicatorX("CheckBox_Target"), indicatorX("CheckBox_USL"));
+        QCOMPARE(indicatorX("CheckBox_LSL"), indicatorX("CheckBox_USL"));
     }
 
     void reportAndDecimals() {

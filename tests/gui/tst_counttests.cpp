@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
@@ -103,6 +104,29 @@ private slots:
         Type(mc, "Edit_d", "20");
         Find<QPushButton>(mc, "CalcButton")->click();
         QVERIFY(mc.Pane()->Text().contains("           Kappa = 0.600"));
+    }
+
+    // A change of decimals runs the test again, with or without a report.
+    void decimalsRunTheTestsWithoutAReport() {
+        Session s;
+        RecordingMessages rec;
+        s.messages = &rec;
+        TProportionForm proportion(s);
+        Type(proportion, "Edit_p1", "0.3");
+        Type(proportion, "Edit_n1", "10");
+        Type(proportion, "Edit_p2", "0.5");
+        Type(proportion, "Edit_n2", "10");
+        TPoissonForm poisson(s);
+        Find<QComboBox>(poisson, "SampleComboBox")->setCurrentIndex(0);
+        Type(poisson, "Edit_c1", "12");
+        Type(poisson, "Edit_n1", "4");
+        Type(poisson, "Edit_c2", "2");
+        for (TProcedureForm* form : std::initializer_list<TProcedureForm*>{&proportion, &poisson}) {
+            QVERIFY(form->Pane()->Text().isEmpty());
+            Find<QSpinBox>(*form, "DecimalSpinEdit")->setValue(2);
+            QVERIFY2(form->Pane()->Text().contains("p-value"), qPrintable(form->windowTitle()));
+        }
+        QCOMPARE(rec.Errors(), std::vector<std::string>{});
     }
 
     void correlationLabelsFollowTheTest() {

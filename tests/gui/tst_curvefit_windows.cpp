@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -69,13 +70,54 @@ private slots:
         QVERIFY(!dec->isHidden());
         QCOMPARE(w.findChild<QLabel*>("NLabel")->text(), QString("n=6"));
         QCOMPARE(ChartFootnote(w.Plot()), QString("Y = -0.0200 + 2.0200X\nLinear:  r\u00b2 = 0.9982"));
-        QCOMPARE(w.Plot()->graphCount(), 2);  // points and the fitted line
+        QCOMPARE(w.Plot()->plottableCount(), 2);  // points and the fitted line
         dec->setCurrentText("1");
         QCOMPARE(ChartFootnote(w.Plot()), QString("Y = 0.0 + 2.0X\nLinear:  r\u00b2 = 1.0"));
         w.findChild<QAction*>("CopyEquation1")->trigger();
         QCOMPARE(QApplication::clipboard()->text().left(4), QString("Y = "));
         w.findChild<QCheckBox*>("LineCheckBox")->setChecked(true);
-        QCOMPARE(w.Plot()->graphCount(), 3);
+        QCOMPARE(w.Plot()->plottableCount(), 3);
+    }
+
+    // Rows in file order, X neither rising nor falling: every point is drawn
+    // where it belongs, the axis spans the smallest to the largest X, and the
+    // fitted curve runs over a rising grid.
+    void scatterDrawsRowsInAnyOrder() {
+        Session& s = app->ctx->session;
+        const double xs[] = {10.021, 9.973, 10.111, 10.008, 10.025, 10.05};
+        const double ys[] = {1.2, 0.4, 3.1, 0.9, 1.5, 2.0};
+        amx::test::Rows rows;
+        for (int i = 0; i < 6; ++i) rows.push_back({std::to_string(xs[i]), std::to_string(ys[i])});
+        LoadSheet(s, rows, {"X", "Y"});
+        TForm_ScatterPlot w(s);
+        w.resize(800, 600);
+        w.show();
+        w.findChild<QComboBox*>("YComboBox")->setCurrentIndex(1);
+        w.findChild<QComboBox*>("CurveFitComboBox")->setCurrentText("Quadratic");
+        QCustomPlot* plot = w.Plot();
+        plot->replot();
+
+        auto* points = qobject_cast<QCPCurve*>(plot->plottable(0));
+        QVERIFY(points);
+        QCOMPARE(points->dataCount(), 6);
+        const QCPRange xr = plot->xAxis->range(), yr = plot->yAxis->range();
+        const QRect inner = plot->axisRect()->rect();
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(points->interface1D()->dataMainKey(i), xs[i]);
+            QVERIFY2(xr.contains(xs[i]) && yr.contains(ys[i]), qPrintable(QString("point %1 off the axes").arg(i)));
+            const QPointF px(plot->xAxis->coordToPixel(xs[i]), plot->yAxis->coordToPixel(ys[i]));
+            QVERIFY(inner.contains(px.toPoint()));
+        }
+        QVERIFY(xr.lower < 9.973 && xr.upper > 10.111);
+        QVERIFY(xr.lower > 9.9 && xr.upper < 10.2);  // from the data, not from zero
+
+        QCPGraph* curve = plot->graph(0);
+        QCOMPARE(curve->objectName(), QString("FittedCurve"));
+        QCOMPARE(curve->dataCount(), 1001);
+        QCOMPARE(curve->data()->at(0)->key, 9.973);
+        QCOMPARE(curve->data()->at(1000)->key, 10.111);
+        for (int e = 1; e <= 1000; ++e) QVERIFY(curve->data()->at(e)->key >= curve->data()->at(e - 1)->key);
+        amx::gui::test::Shot(&w, "scatter-unsorted");
     }
 
     void scatterRefusalResetsTheList() {
@@ -135,6 +177,36 @@ private slots:
         // The chart: one bar series per row level.
         w.findChild<QTabWidget*>("ViewPages")->setCurrentIndex(1);
         QCOMPARE(w.Chart()->plottableCount(), 2);
+
+        // "Rotate" (ticked): a drag across the chart lays it on its side;
+        // unticked a drag does nothing; "&Reset" stands it upright again.
+        QCustomPlot* chart = w.Chart();
+        auto* rotate = w.findChild<QCheckBox*>("RotateCheckBox");
+        QVERIFY(rotate && rotate->isChecked());
+        auto drag = [chart] {
+            const QPointF from(100, 100), to(180, 120);
+            QMouseEvent press(QEvent::MouseButtonPress, from, chart->mapToGlobal(from), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, to, chart->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, to, chart->mapToGlobal(to), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            for (QMouseEvent* e : {&press, &move, &release}) QApplication::sendEvent(chart, e);
+        };
+        QCOMPARE(chart->yAxis->label(), QString("Count"));
+        w.resize(900, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        amx::gui::test::Shot(&w, "crosstabs-graph");
+        drag();
+        QCOMPARE(chart->xAxis->label(), QString("Count"));
+        QVERIFY(chart->yAxis->label() != QString("Count"));
+        amx::gui::test::Shot(&w, "crosstabs-graph-turned");
+        rotate->setChecked(false);
+        drag();
+        QCOMPARE(chart->xAxis->label(), QString("Count"));
+        w.findChild<QPushButton*>("ResetButton")->click();
+        QCOMPARE(chart->yAxis->label(), QString("Count"));
     }
 
     // Process If (or any change of the worksheet's variables) keeps the

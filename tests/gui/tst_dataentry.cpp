@@ -1,6 +1,7 @@
 // Typing into the data editor: Enter keeps the typed value and moves one
-// row, undo and redo of every kind of change, and a form that can be
-// deleted with a cell editor open.
+// row, a value still being typed is taken in before saves, analyses, window
+// switches and the end, undo and redo of every kind of change, and a form
+// that can be deleted with a cell editor open.
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include "GuiTestSupport.h"
+#include "shell/MainForm.h"
 #include "shell/QtMessages.h"
 #include "worksheet/DataForm.h"
 #include "worksheet/DataList.h"
@@ -85,6 +87,16 @@ private slots:
         // Typing goes on working.
         TypeAndEnter("9.999");
         QCOMPARE(ws().Cell(1, rows + 1), std::string("9.999"));
+    }
+
+    // A column the user widened keeps its width through typing and undo.
+    void typingAndUndoKeepColumnWidths() {
+        At(1, 1);
+        grid()->setColumnWidth(0, 180);
+        TypeAndEnter("5");
+        QCOMPARE(grid()->columnWidth(0), 180);
+        Action("Undo1")->trigger();
+        QCOMPARE(grid()->columnWidth(0), 180);
     }
 
     void undoAndRedoEveryChange() {
@@ -199,6 +211,87 @@ private slots:
         QCOMPARE(QtMessages::QuestionTitle("File Not Saved.  Save?"), QString("shaft-diameters.amx"));
         QVERIFY(form->New());
         QCOMPARE(QtMessages::QuestionTitle("File Not Saved.  Save?"), QString("Untitled worksheet"));
+    }
+
+    // A value typed without Enter is part of the worksheet before every save,
+    // analysis, window switch and the end of the program.
+    void aValueBeingTypedIsCommittedFirst() {
+        auto typeWithoutEnter = [&](int col, int row, const QString& text) {
+            At(col, row);
+            QTest::keyClicks(grid(), text.left(1));
+            // The open editor, not one closed earlier and not yet deleted.
+            auto* ed = qobject_cast<QLineEdit*>(static_cast<TWorksheetView*>(grid())->OpenEditor());
+            QVERIFY(ed);
+            QTest::keyClicks(ed, text.mid(1));
+        };
+        // Ctrl+S: the file holds the value and the caption shows it saved.
+        typeWithoutEnter(1, 1, "1.234");
+        t->dialogs->saveNames = {t->Path("typed.amx")};
+        QTest::keyClick(static_cast<TWorksheetView*>(grid())->OpenEditor(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!static_cast<TWorksheetView*>(grid())->Editing());
+        QFile saved(t->Path("typed.amx"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("1.234"));
+        QVERIFY(!App().session.FileModified);
+        QVERIFY(!form->windowTitle().contains("modified"));
+
+        // An analysis reads the worksheet: the value is in it.
+        typeWithoutEnter(1, 1, "7.5");
+        EnsureDataCurrent(App().session);
+        QCOMPARE(App().session.DataList.Value(1, 1), 7.5);
+        QVERIFY(App().session.FileModified);
+
+        // Another window becomes active: the value is in, and the versions tell.
+        typeWithoutEnter(1, 1, "8");
+        const auto version = App().session.DataVersion;
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(ws().Cell(1, 1), std::string("8"));
+        QVERIFY(App().session.DataVersion > version);
+
+        // The end of the program asks about the unsaved value.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        TAmbroluxMainForm main({}, t->Path("locks"));
+        App().session.FileModified = false;
+        typeWithoutEnter(1, 1, "9");
+        t->rec->scriptedAnswers = {Answer::Cancel};
+        QVERIFY(!main.close());
+        QCOMPARE(t->rec->Questions(), std::vector<std::string>{"File Not Saved.  Save?"});
+        QCOMPARE(ws().Cell(1, 1), std::string("9"));
+        test::Shot(form, "data-editor");
+    }
+
+    // A limit that is no number is asked about: Yes keeps it, No brings back
+    // the text before.
+    void aLimitEntryThatIsNoNumberIsAskedAbout() {
+        form->ShowDataPage(false);
+        QTableView* desc = form->DescGrid();
+        for (Answer answer : {Answer::No, Answer::Yes}) {
+            ws().SetDescription(2, 1, "10");
+            form->RefreshGrids();
+            desc->setFocus();
+            desc->setCurrentIndex(desc->model()->index(1, 0));  // "USL:" of Col1
+            QTest::keyClicks(desc, "1");
+            auto* ed = qobject_cast<QLineEdit*>(form->DescGrid()->OpenEditor());
+            QVERIFY(ed);
+            QTest::keyClicks(ed, ".2.3");
+            t->rec->scriptedAnswers = {answer};
+            form->CommitPendingEdit();
+            QCOMPARE(t->rec->Questions().back(),
+                     std::string("\"1.2.3\" is not a number: the USL of Col1 would count as missing.\nKeep the entry?"));
+            QCOMPARE(ws().Description(2, 1), std::string(answer == Answer::Yes ? "1.2.3" : "10"));
+            QVERIFY(!form->DescGrid()->Editing());
+        }
+        // A number is taken without a question.
+        const auto asked = t->rec->Questions().size();
+        desc->setCurrentIndex(desc->model()->index(3, 0));  // "LSL:"
+        QTest::keyClicks(desc, "9");
+        form->CommitPendingEdit();
+        QCOMPARE(ws().Description(4, 1), std::string("9"));
+        QCOMPARE(t->rec->Questions().size(), asked);
     }
 
     void deletedWithACellEditorOpen() {

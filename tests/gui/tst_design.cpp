@@ -21,6 +21,7 @@
 #include "output/ReportPane.h"
 #include "session/Session.h"
 #include "shell/MainForm.h"
+#include "shell/ScreenFit.h"
 #include "shell/WindowRegistry.h"
 
 using namespace amx;
@@ -144,6 +145,7 @@ private slots:
         RecordingMessages rec;
         session.messages = &rec;
         TEMS_form form(session);
+        form.move(100, 120);
         form.findChild<QSpinBox*>("SpinEdit_Factors")->setValue(2);
         QVERIFY(form.findChild<QComboBox*>("ComboBox_FRC")->isHidden());
         form.findChild<QComboBox*>("ComboBox_FRB")->setCurrentIndex(1);
@@ -152,6 +154,19 @@ private slots:
         TEMSOutput_Form* out = form.Output();
         QVERIFY(out->isVisible());
         QVERIFY(out->Pane()->Text().contains("4P[A] + 2V[AB] + V[e]"));
+        // One cascade step below and right of the EMS window, and a way back to it.
+        const int step = CascadeOffsetOf(form.style());
+        QVERIFY(step > 0);
+        // (kept on the screen, which may be narrower than the window's width)
+        QCOMPARE(out->pos(), PlaceInsideScreen(100 + step, 120 + step, out));
+        test::Shot(out, "ems-output");
+        auto* back = out->findChild<QAction*>("Return1");
+        QCOMPARE(back->text(), QString("&Return to EMS Form"));
+        QCOMPARE(back->toolTip(), QString("Return to EMS Form"));
+        back->trigger();
+        QVERIFY(form.isVisible());
+        form.findChild<QPushButton*>("ViewOutput")->click();
+        QCOMPARE(back->text(), QString("&Return to EMS Form"));
         form.findChild<QCheckBox*>("CheckBox_AB")->setChecked(true);
         form.findChild<QCheckBox*>("CheckBox_BA")->setChecked(true);
         form.findChild<QPushButton*>("Action")->click();

@@ -79,6 +79,9 @@ private slots:
         auto* tabs = Child<QTabWidget>(f, "PageControl_Main");
         QVERIFY(!tabs->isTabVisible(TWNormal_Form::DescTab));
         QVERIFY(!tabs->isTabVisible(TWNormal_Form::OutputTab));
+        // A graph asked for with nothing selected: the message, not just a beep.
+        Child<QAction>(f, "Plots1")->trigger();
+        QCOMPARE(app->rec->Errors(), std::vector<std::string>{"No Variables Selected!"});
 
         auto* from = Child<QListWidget>(f, "ListBox_ColVar");
         SelectColumn(from, "Flat");
@@ -114,6 +117,12 @@ private slots:
             return k;
         };
         QCOMPARE(visiblePrints(), 1);
+        // The Output page: the report's Print alone.
+        tabs->setCurrentIndex(TWNormal_Form::OutputTab);
+        QCOMPARE(visiblePrints(), 1);
+        f.resize(900, 650);
+        test::Shot(&f, "explore-output");
+        tabs->setCurrentIndex(TWNormal_Form::CustomTab);
         auto* m = f.GridOf(TWNormal_Form::CustomTab)->model();
         QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QString("Mean CI(L)"));
         QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QString("Mean CI(H)"));

@@ -1,9 +1,12 @@
-// Explore's Histogram and Frequency Plots windows: enabled from Explore's
-// Graphs menu, the selection list with "(All)", what the chart holds for the
-// window's options, the table's types; and the Crosstabs grid's font commands.
+// Explore's Histogram, Frequency Plots and group plot windows: enabled from
+// Explore's Graphs menu, the selection list with "(All)", what the chart holds
+// for the window's options, the table's types and its "MidPoint" heading, the
+// group plot's title colours and "n:" caption; and the Crosstabs grid's font
+// commands.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,9 +26,13 @@
 #include "explore/ExploreForm.h"
 #include "explore/FrequencyPlotForm.h"
 #include "explore/HistogramForm.h"
+#include "explore/PlotForm.h"
 #include "hypothesis/CrosstabsForm.h"
 #include "shell/WindowRegistry.h"
 #include "worksheet/DataList.h"
+#include "worksheet/modifications/ModificationOptions.h"
+#include "worksheet/GridDataModule.h"
+#include "worksheet/editor/GridText.h"
 
 using namespace amx;
 using namespace amx::gui;
@@ -147,6 +154,18 @@ private slots:
         QCOMPARE(m->index(0, 0).data().toString(), QString("1"));
         QCOMPARE(m->index(3, 0).data().toString(), QString());  // 4 is b's
 
+        // "MidPoint" heads the midpoint column: shown, copied and printed.
+        QTableView* grid = w.Grid();
+        QCOMPARE(TGridDataModule::CellText(grid, 0, 0), QString("MidPoint"));
+        QVERIFY(grid->verticalHeader()->minimumWidth() > grid->fontMetrics().horizontalAdvance("MidPoint"));
+        TGridDataModule::SelectAllCells(grid);
+        TGridDataModule::CopySelection(grid);
+        QVERIFY(QApplication::clipboard()->text().startsWith("MidPoint\ta\tb\tc\r\n1\t1\t\t\r\n"));
+        const auto pages = LayoutGridPrint(
+            [grid](int c, int r) { return TGridDataModule::CellText(grid, c, r).toStdString(); }, {1, 1, 3, 9}, 50, 80);
+        QVERIFY(QString::fromStdString(pages.at(0).header).contains("MidPoint"));
+        amx::gui::test::Shot(&w, "frequency-table");
+
         auto* decimals = w.findChild<QSpinBox*>("DecimalSpinEdit");
         QVERIFY(decimals->isHidden());
         for (QRadioButton* b : w.findChildren<QRadioButton*>())
@@ -156,6 +175,45 @@ private slots:
         QCOMPARE(m->index(2, 0).data().toString(), QString("1.0000"));
         decimals->setValue(2);
         QCOMPARE(m->index(1, 0).data().toString(), QString("0.67"));
+    }
+
+    // Group plots: title and footnote in blue, and "n:" heads the sizes from
+    // the top left of the plot, not from the middle above it.
+    void groupPlotTitleColoursAndSampleSizeCaption() {
+        Session& s = app->ctx->session;
+        LoadGroups(s);
+        std::string error;
+        QVERIFY(SetMissingRuleFromTexts(s, {"=999"}, error));
+        s.GroupPlotRunInfo = ByGroup(s);
+        TPlot_Form w(s);
+        w.resize(800, 600);
+        w.ShowFromCaller(nullptr, "Explore Form");
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));  // the window fills its list when activated
+        w.findChild<QAction*>("AddFileModsCheck1")->setChecked(true);
+        QCustomPlot* plot = w.Chart()->Plot();
+        auto colour = [plot](const char* name) {
+            auto* e = plot->findChild<QCPTextElement*>(name);
+            return e ? e->textColor() : QColor();
+        };
+        QCOMPARE(colour("ChartTitle"), QColor(Qt::blue));
+        QCOMPARE(colour("ChartFootnote"), QColor(Qt::blue));
+        ChartConventions::Instance().SetBlackAndWhite(true);
+        QCOMPARE(colour("ChartTitle"), QColor(Qt::black));
+        ChartConventions::Instance().SetBlackAndWhite(false);
+
+        auto caption = [plot] { return plot->findChild<QCPItemText*>("SampleSizeCaption"); };
+        QVERIFY(!caption());
+        w.findChild<QAction*>("DisplaySampleSize1")->setChecked(true);
+        QVERIFY(caption());
+        QCOMPARE(caption()->text(), QString("n:"));
+        QCOMPARE(plot->xAxis2->label(), QString());
+        plot->replot();
+        const QRect box = plot->axisRect()->rect();
+        const QPointF at = caption()->position->pixelPosition();
+        QCOMPARE(at, QPointF(box.left(), box.top()));
+        QCOMPARE(caption()->positionAlignment(), Qt::AlignRight | Qt::AlignBottom);
+        amx::gui::test::Shot(&w, "group-plot");
     }
 
     void crosstabsGridFontFollowsTheFontCommands() {

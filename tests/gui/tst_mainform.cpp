@@ -69,6 +69,34 @@ private slots:
         QVERIFY(launcher.addresses.empty());
     }
 
+    // The web items start the desktop's opener (a stand-in here); when it
+    // finds no browser the user sees the message with the address.
+    void webItemsSayWhenNoBrowserStarts() {
+        const QByteArray path = qgetenv("PATH");
+        const QString bin = t->Path("bin");
+        QDir().mkpath(bin);
+        TAmbroluxMainForm main({}, lockDir());
+        const std::pair<const char*, std::string> items[] = {{"HelmridgeWEBSite1", MakerHomePage},
+                                                             {"CheckforAmbroluxUpdates1", UpdateCheckAddress()}};
+        for (int exitCode : {3, 0}) {
+            QFile script(bin + "/xdg-open");
+            script.remove();
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QByteArray("#!/bin/sh\nexit ") + QByteArray::number(exitCode) + "\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv("PATH", bin.toLocal8Bit() + ":" + path);
+            for (const auto& [item, address] : items) {
+                t->rec->entries.clear();
+                main.findChild<QAction*>(item)->trigger();
+                const auto expected = exitCode == 0 ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{"WEB Site not accessible\n" + address};
+                QCOMPARE(t->rec->Errors(), expected);
+            }
+        }
+        qputenv("PATH", path);
+    }
+
     void functionKeysInOtherWindowsYieldToTheirOwnShortcuts() {
         TAmbroluxMainForm main({}, lockDir());
         main.show();

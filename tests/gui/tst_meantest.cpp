@@ -18,6 +18,7 @@
 #include "GuiTestSupport.h"
 #include "hypothesis/CmdForm.h"
 #include "hypothesis/MeanTestForm.h"
+#include "hypothesis/OnewayForm.h"
 #include "output/ReportPane.h"
 #include "session/Session.h"
 #include "shell/WindowRegistry.h"
@@ -188,6 +189,17 @@ private slots:
         TypeAndLeave(f, "dfEdit", "20");
         TypeAndLeave(f, "n1Edit", "5");
         TypeAndLeave(f, "n2Edit", "5");
+        // The decimals run the calculation before any "&Action"; an emptied
+        // box takes back 4, not the first value 2.
+        auto* decimals = Child<QSpinBox>(f, "DecimalSpinEdit");
+        decimals->setValue(3);
+        QVERIFY2(f.Pane()->Text().contains("            CMD = 1.600"), qPrintable(f.Pane()->Text()));
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        decimals->setFocus();
+        decimals->clear();
+        Child<QPushButton>(f, "CalcButton")->setFocus();
+        QCOMPARE(decimals->value(), 4);
+        decimals->setValue(2);
         Child<QPushButton>(f, "CalcButton")->click();
         // qtukey(.95, 3, 20) * sqrt(0.4/2) = 1.6001
         QVERIFY2(f.Pane()->Text().contains("            CMD = 1.60"), qPrintable(f.Pane()->Text()));
@@ -202,6 +214,20 @@ private slots:
         Child<QPushButton>(f, "CalcButton")->click();
         QCOMPARE(app->rec->TextsOf(MessageKind::Error).back(), std::string("Alpha must be greater than 0"));
         QCOMPARE(f.Pane()->Text(), before);
+    }
+
+    // Oneway ANOVA: a change of decimals runs the analysis, a report or not.
+    void onewayDecimalsRunTheAnalysis() {
+        Session& s = app->ctx->session;
+        const QString path = app->Write("g.amx", "x\tg\r\n5.1\ta\r\n4.8\ta\r\n6.0\ta\r\n6.2\tb\r\n5.0\tb\r\n6.4\tb\r\n");
+        QVERIFY(FileToDataGrid(s, path.toStdString()));
+        TOnewayForm f(s);
+        f.show();
+        f.FormActivate();
+        Child<QComboBox>(f, "ComboBox_Groups")->setCurrentIndex(1);
+        QVERIFY(f.Pane()->Text().isEmpty());
+        Child<QSpinBox>(f, "DecimalSpinEdit")->setValue(2);
+        QVERIFY2(f.Pane()->Text().contains("ANOVA"), qPrintable(f.Pane()->Text()));
     }
 
     void omegaSquaredWindow() {

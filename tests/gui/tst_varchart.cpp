@@ -40,11 +40,7 @@ TVARchart_Form* ChartWindow() {
 
 QAction* Item(QWidget* w, const char* name) { return w->findChild<QAction*>(name); }
 
-// Saves what the window shows when AMX_SCREENSHOTS names a folder.
-void Shot(QWidget* w, const QString& name) {
-    const QString dir = qEnvironmentVariable("AMX_SCREENSHOTS");
-    if (!dir.isEmpty()) w->grab().save(dir + "/" + name + ".png");
-}
+using gui::test::Shot;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The variables chart setup window: controls follow the core state, "&Action"
 // refuses bad entries without handing anything over, and passes the chart
-// selections on when the entries are sound.
+// selections on when the entries are sound; the setup windows' column lists
+// follow the worksheet.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,7 +13,11 @@
 
 #include "../core/worksheet/TestSheets.h"
 #include "GuiTestSupport.h"
+#include "capability/CapabilitySetupForm.h"
+#include "spc/AttrSetupForm.h"
 #include "spc/VarSetupForm.h"
+#include "worksheet/DataFile.h"
+#include "worksheet/DataList.h"
 
 using namespace amx;
 using namespace amx::gui;
@@ -83,6 +88,43 @@ private slots:
         w.FormActivate();
         QCOMPARE(w.findChild<QListWidget*>("MeasureListBox")->count(), 0);
         QCOMPARE(data->count(), 3);
+    }
+
+    // A new worksheet that gets its first values keeps its DataVersion; every
+    // setup window still lists the column at its next activation.
+    void setupListsFollowAWorksheetThatGetsData() {
+        gui::test::TestApp app;
+        Session& s = app.ctx->session;
+        NewWorksheet(s);
+        DataEditorDeactivated(s);
+        TForm_VARsetup var(s);
+        TForm_AttrSetup attr(s);
+        TForm_CapabilitySetup cap(s);
+        const std::pair<QWidget*, const char*> lists[] = {
+            {&var, "DataVariablesListBox"}, {&attr, "ColDataVariablesListBox"}, {&cap, "DataVariablesListBox"}};
+        for (const auto& [w, name] : lists) QCOMPARE(w->findChild<QListWidget*>(name)->count(), 0);
+
+        // Typed as in the data editor, which is then left.
+        const auto version = s.DataVersion;
+        s.worksheet.SetRowCount(4);
+        for (int r = 1; r <= 4; ++r) {
+            s.worksheet.SetCell(1, r, std::to_string(10 + r));
+            SetRowModifiedTrue(s, r);
+        }
+        DataEditorDeactivated(s);
+        QCOMPARE(s.DataVersion, version);
+        var.FormActivate();
+        attr.FormActivate();
+        cap.FormActivate();
+        for (const auto& [w, name] : lists) QCOMPARE(w->findChild<QListWidget*>(name)->count(), 1);
+
+        // Lists already built are kept while the columns stay as they are.
+        auto* data = var.findChild<QListWidget*>("DataVariablesListBox");
+        data->item(0)->setSelected(true);
+        var.findChild<QToolButton*>("MeasureAddButton")->click();
+        QVERIFY(var.findChild<QPushButton*>("ActionButton")->isEnabled());
+        var.FormActivate();
+        QCOMPARE(var.findChild<QListWidget*>("MeasureListBox")->count(), 1);
     }
 
     void oneColumnHidesSetsGroupsAndSample() {

@@ -23,6 +23,8 @@ void ErrorMessage(CommonState& cs, const std::string& text) { cs.messages->Error
 
 void FileErrorMessage(CommonState& cs) { ErrorMessage(cs, "File Error!"); }
 
+void MissingSelectionMessage(CommonState& cs) { ErrorMessage(cs, MissingSelectionText); }
+
 void WarningMessage(CommonState& cs, const std::string& text) { cs.messages->Warning(text); }
 
 void InformationMessage(CommonState& cs, const std::string& text) {
@@ -38,7 +40,9 @@ void ShowTimedNotice(CommonState& cs, const std::string& text, int seconds) {
 }
 
 void OpenWebPage(CommonState& cs, const std::string& address) {
-    if (!cs.launcher->OpenAddress(address)) ErrorMessage(cs, "WEB Site not accessible");
+    // The address goes with the message, so it can be typed into a browser
+    // on another machine.
+    if (!cs.launcher->OpenAddress(address)) ErrorMessage(cs, "WEB Site not accessible\n" + address);
 }
 
 void HelpContents(CommonState& cs, const std::string& helpBaseAddress, const std::string& helpFile) {

@@ -15,6 +15,9 @@ void Beep(CommonState& cs);
 void ErrorMessage(CommonState& cs, const std::string& text);
 // ErrorMessage("File Error!").
 void FileErrorMessage(CommonState& cs);
+// The one message of every window asked to analyse with no variables chosen.
+inline constexpr const char* MissingSelectionText = "No Variables Selected!";
+void MissingSelectionMessage(CommonState& cs);
 void WarningMessage(CommonState& cs, const std::string& text);
 void InformationMessage(CommonState& cs, const std::string& text);
 Answer Confirm(CommonState& cs, const std::string& text,
@@ -23,7 +26,8 @@ Answer Confirm(CommonState& cs, const std::string& text,
 // notice while one shows reuses it and restarts the time.
 void ShowTimedNotice(CommonState& cs, const std::string& text, int seconds);
 
-// Opens the address with the system's handler, or "WEB Site not accessible".
+// Opens the address with the system's handler, or shows "WEB Site not
+// accessible" with the address on a second line.
 void OpenWebPage(CommonState& cs, const std::string& address);
 // The web help when `helpBaseAddress` is set (topic "contents" or the number
 // appended), otherwise the help file, otherwise "The Help file was not found.".

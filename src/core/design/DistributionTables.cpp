@@ -48,6 +48,12 @@ struct BoxReader {
         cs.messages->Error(message);
         return false;
     }
+    // The success probability of the discrete tables: strictly inside (0, 1).
+    bool Probability(LD pi) {
+        if (pi >= 1) return Fail("\u03C0 must be < 1.0!", DistField::Pi);
+        if (pi <= 0) return Fail("\u03C0 must be > 0!", DistField::Pi);
+        return true;
+    }
 };
 
 // The column widths and texts of one window's table.
@@ -249,8 +255,7 @@ DistTableResult BinomialTable(CommonState& cs, const BinomialRequest& rq, Report
     long long n = 0;
     if (!in.Real(rq.piText, pi, DistField::Pi)) return r;
     if (!in.Integer(rq.nText, n, DistField::N)) return r;
-    if (pi >= 1) return in.Fail("\u03C0 must be < 1.0!", DistField::Pi), r;
-    if (pi <= 0) return in.Fail("\u03C0 must be > 0!", DistField::Pi), r;
+    if (!in.Probability(pi)) return r;
     if (n <= 0) return in.Fail("n must be > 0!", DistField::N), r;
 
     OutputWriter out;
@@ -393,8 +398,7 @@ DistTableResult HypergeometricTable(CommonState& cs, const HypergeometricRequest
     // An empty lot first: the count is divided by it.
     if (N < 1) return in.Fail(n > 0 ? "n must be <= N!" : "n must be > 0!", DistField::N), r;
     if (rq.enterCount) pi = static_cast<LD>(count) / N;
-    if (pi >= 1) return in.Fail("\u03C0 must be < 1.0!", DistField::Pi), r;
-    if (pi <= 0) return in.Fail("\u03C0 must be > 0!", DistField::Pi), r;
+    if (!in.Probability(pi)) return r;
     if (n > N) return in.Fail("n must be <= N!", DistField::N), r;
     if (n <= 0) return in.Fail("n must be > 0!", DistField::N), r;
 
@@ -452,8 +456,7 @@ DistTableResult GeometricTable(CommonState& cs, const GeometricRequest& rq, Repo
     const int d = std::clamp(rq.decimals, 0, 9);
     LD pi = 0;
     if (!in.Real(rq.piText, pi, DistField::Pi)) return r;
-    if (pi >= 1) return in.Fail("p must be < 1.0!", DistField::Pi), r;
-    if (pi <= 0) return in.Fail("p must be > 0!", DistField::Pi), r;
+    if (!in.Probability(pi)) return r;
     const long long s = std::clamp<long long>(rq.start, 1, 2147483647LL);
 
     OutputWriter out;

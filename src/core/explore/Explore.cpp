@@ -484,7 +484,7 @@ bool BuildExploreSelection(Session& s, const ExploreRequest& rq, TRunInfo& ri) {
     s.StatErrorCode = 0;
     const int maxCol = MaxCol(s);
     auto nothing = [&] {
-        Beep(s);
+        MissingSelectionMessage(s);
         s.StatErrorCode = 1;
         return false;
     };

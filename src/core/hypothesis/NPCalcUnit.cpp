@@ -331,6 +331,7 @@ void WriteHead(Session& s, const NPRequest& rq, const NPRun& run, OutputWriter& 
     out.WriteLine(NPTestHeading(rq.test));
     out.BodyFont(bodySize);
     out.WriteBlankLine();
+    if (!s.DataFilename.empty()) out.WriteLine("File: " + s.DataFilename);
     std::string title;
     if (static_cast<int>(rq.test) <= 1)
         title = "  " + run.name1 + "  vs  Location = " + rq.locationText;

@@ -280,7 +280,8 @@ MsaVariablesFigures MsaReportWriter::Variables() {
                                                  : D2StarFactor(ctx, static_cast<long long>(N) * repeaters, kr, 0);
         f.sigmaE = factor > 0 ? f.AVG / factor : 0.0L;
         f.pctEV = pct(f.sigmaE);
-        evLine("Overall", fmt(f.kbar, 2), f.AVG, f.sigmaE);
+        // Trials are counted: a whole k̄ stands as the appraisers' k do.
+        evLine("Overall", fmt(f.kbar, f.kbar == std::floor(f.kbar) ? 0 : 2), f.AVG, f.sigmaE);
     }
 
     // 4. Reproducibility.

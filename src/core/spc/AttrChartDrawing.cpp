@@ -40,6 +40,7 @@ ControlChartDrawing BuildAttrChartDrawing(Session& s, const AttrChartSetup& setu
             cs.AxisLabelColumn > 0 ? s.worksheet.Cell(cs.AxisLabelColumn, static_cast<int>(T.at(AttrCol::Axis, p)))
                                    : FormatGeneral(p);
     d.title = AttrChartTitle(s, setup, sel, s.UserChartTitle);
+    d.titleInBlue = true;
     d.xTitle = cs.AxisLabelColumn > 0 ? ColumnTitleOrName(s, cs.AxisLabelColumn) : std::string("Point");
     d.xLabelsTurned = cs.AxisLabelColumn > 0;
     const std::string mods = view.fileMods && GetFileModString(s) ? s.FileModString : std::string();

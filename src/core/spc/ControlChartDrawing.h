@@ -128,6 +128,9 @@ struct ControlChartDrawing {
     int sizing = 60;
     bool connect = true;
     bool blackAndWhite = false;
+    // Title and footnote in blue rather than black (the attributes chart's
+    // convention; black in black and white either way).
+    bool titleInBlue = false;
     std::vector<ChartSetMark> sets;
     std::vector<ChartCodeText> codes;   // in slot order, only non-blank ones
     std::vector<ChartPointLabel> labels;

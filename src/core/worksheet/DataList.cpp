@@ -481,6 +481,7 @@ void UpdateData(Session& s) {
 }
 
 void EnsureDataCurrent(Session& s) {
+    if (s.CommitPendingEdit) s.CommitPendingEdit();
     if (s.DataDirty || !s.DataList.Parsed() || s.DataList.ParsedRevision() != s.worksheet.Revision())
         UpdateData(s);
 }

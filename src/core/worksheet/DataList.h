@@ -208,8 +208,9 @@ int ColumnOfCode(std::string_view item);
 // Re-parses the whole worksheet, grows A_Array to hold a column, clears
 // DataDirty and sets VariablesChanged.
 void UpdateData(Session& s);
-// Re-parses when cells were edited since the last parse (DataDirty, or any
-// change to the worksheet since), so no loader ever works on stale numbers.
+// Commits a value still being typed (CommitPendingEdit), then re-parses when
+// cells were edited since the last parse (DataDirty, or any change to the
+// worksheet since), so no loader ever works on stale numbers.
 void EnsureDataCurrent(Session& s);
 void SetRowModifiedTrue(WorksheetState& ws, int row);
 void SetRowsModified(WorksheetState& ws, int firstRow, int lastRow);

@@ -2,6 +2,7 @@
 // The worksheet and its numeric view, as kept by each Session.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ struct WorksheetState {
     // The columns of DataFilename when reading it cut them to MaxColumns
     // (0 when nothing was cut): saving over that file asks first.
     int TruncatedFileColumns = 0;
+
+    // A desktop editor may hold a value still being typed into a cell. Every
+    // read of the worksheet for an analysis (EnsureDataCurrent) first lets it
+    // go into the sheet, so no run works on the text as it was before. Unset
+    // where nothing is typed (the command-line tool, core tests).
+    std::function<void()> CommitPendingEdit;
 
     // The two shared lists SetupVarList fills for the group pick lists.
     std::vector<std::string> VarListNames;

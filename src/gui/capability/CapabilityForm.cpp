@@ -43,7 +43,7 @@ ProcedureFormOptions Options() {
 
 TCapabilityForm::TCapabilityForm(Session& session, QWidget* parent) : TProcedureForm(session, Options(), parent) {
     setObjectName("CapabilityForm");
-    SetupReplacingReport(this, [this] { CalcButtonClick(); });
+    SetupReplacingReport(this, [this] { CalcButtonClick(); }, RerunAlways);
     SetHelpItemText(this, "&Help on Capability");
     if (auto* decimals = findChild<QSpinBox*>("DecimalSpinEdit"))
         decimals->setToolTip("Decimals of the values and percentages");
@@ -67,11 +67,15 @@ TCapabilityForm::TCapabilityForm(Session& session, QWidget* parent) : TProcedure
         box = new QCheckBox(caption, InputPanel());
         box->setObjectName("CheckBox_" + key);
         box->setChecked(true);
+        // Caption first, box last: right-aligned like the labels above, the
+        // three boxes then stand in one column beside their fields.
+        box->setLayoutDirection(Qt::RightToLeft);
         edit = AddNumberBox("Edit_" + key, true);
         none = new QLabel("(None)", InputPanel());
         none->setObjectName("None_" + key);
         none->hide();
-        fields->addWidget(box, r, 0, Qt::AlignRight);
+        // Absolute: a right-to-left widget would otherwise read "right" as left.
+        fields->addWidget(box, r, 0, Qt::AlignRight | Qt::AlignAbsolute);
         fields->addWidget(edit, r, 1);
         fields->addWidget(none, r, 1);
         connect(box, &QCheckBox::toggled, this, [this] { LimitClick(); });

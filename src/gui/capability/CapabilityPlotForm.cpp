@@ -383,15 +383,19 @@ CapabilityOptions TForm_CapabilityPlot::Options() const {
     return o;
 }
 
+bool TForm_CapabilityPlot::DistributionChosen() const {
+    return CapabilityMode() && (dist_->currentIndex() != DistFamily::None || session().FixedDistType > 0);
+}
+
 void TForm_CapabilityPlot::ShowVisibility() {
     const bool capMode = CapabilityMode();
-    const bool haveDist = dist_->currentIndex() != DistFamily::None || session().FixedDistType > 0;
+    const bool haveDist = DistributionChosen();
     dist_->setVisible(capMode);
     fixedButton_->setVisible(capMode);
-    params_->setVisible(capMode && haveDist);
+    params_->setVisible(haveDist);
     lambdaBox_->setVisible(capMode && dist_->currentIndex() == DistFamily::BoxCox);
-    fit_->setVisible(capMode && haveDist);
-    calcButton_->setVisible(capMode && haveDist);
+    fit_->setVisible(haveDist);
+    calcButton_->setVisible(haveDist);
 }
 
 void TForm_CapabilityPlot::Refresh() {
@@ -418,8 +422,14 @@ void TForm_CapabilityPlot::Refresh() {
     ShowVisibility();
     ShowResult();
     if (calc_ && calc_->isVisible()) {
-        PassToDistCalc();
-        calc_->Calculate();
+        // Without a distribution (performance mode, "None") its figures would
+        // be left from the last one: the window goes until one is chosen again.
+        if (!DistributionChosen()) {
+            calc_->hide();
+        } else {
+            PassToDistCalc();
+            calc_->Calculate();
+        }
     }
 }
 

@@ -46,6 +46,9 @@ public:
     // The set of the list's current row: -1 for "(All)".
     int CurrentSet() const;
     bool CapabilityMode() const;
+    // Capability mode with a distribution: the fit's parameters, its check and
+    // the distribution calculations apply.
+    bool DistributionChosen() const;
     void SetPerformance(bool on);
     // A choice in the distribution list (cancels fixed parameters).
     void ChooseDistribution(int code);

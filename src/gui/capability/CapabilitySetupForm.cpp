@@ -195,12 +195,11 @@ void TForm_CapabilitySetup::changeEvent(QEvent* event) {
 
 void TForm_CapabilitySetup::FormActivate() {
     EnsureDataCurrent(session_);
-    if (!everReset_ || session_.DataVersion != resetVersion_) ResetForm();
+    if (listsStamp_.Stale(session_)) ResetForm();
 }
 
 void TForm_CapabilitySetup::ResetForm() {
-    everReset_ = true;
-    resetVersion_ = session_.DataVersion;
+    listsStamp_.Take(session_);
     setup_ = CapabilitySetup{};
     layout_->button(0)->setChecked(true);
     groupsRep_->button(0)->setChecked(true);

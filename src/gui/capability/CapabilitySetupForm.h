@@ -16,6 +16,7 @@ class QPushButton;
 class QToolButton;
 
 #include "help/HelpTopics.h"
+#include "worksheet/ColumnListStamp.h"
 
 namespace amx {
 struct Session;
@@ -54,8 +55,8 @@ private:
 
     Session& session_;
     CapabilitySetup setup_;
-    unsigned resetVersion_ = 0;
-    bool everReset_ = false;
+    // The worksheet the lists were built for: they follow it on activation.
+    ColumnListStamp listsStamp_;
     double scale_ = 1.0;
     QPointer<QWidget> caller_;
     QListWidget* data_ = nullptr;

@@ -78,10 +78,18 @@ TForm_DistCalc::TForm_DistCalc(Session& session, QWidget* parent) : QWidget(pare
     outer->addLayout(grid);
     auto* action = new QPushButton("&Action");
     action->setObjectName("Button_Action");
-    outer->addWidget(action);
+    auto* close = new QPushButton("&Close");
+    close->setObjectName("Button_Close");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(action);
+    buttons->addWidget(close);
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
     filter_ = new KeyFilterAdapter(value_, RealKey, session_.messages);
 
     connect(action, &QPushButton::clicked, this, &TForm_DistCalc::Calculate);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     connect(want_, &QButtonGroup::idClicked, this, [this] { WantChanged(); });
     connect(display_, &QButtonGroup::idClicked, this, [this] { WantChanged(); });
     connect(decimals_, &QSpinBox::valueChanged, this, [this] { Calculate(); });

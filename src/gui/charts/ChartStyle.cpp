@@ -136,6 +136,12 @@ QString ChartFootnote(QCustomPlot* plot) {
     return note ? note->text() : QString();
 }
 
+void ColourTitleAndFootnote(QCustomPlot* plot, bool blackAndWhite) {
+    const QColor ink = blackAndWhite ? QColor(Qt::black) : QColor(Qt::blue);
+    for (const char* name : {TitleName, FootnoteName})
+        if (auto* text = FindElement<QCPTextElement>(plot, name)) text->setTextColor(ink);
+}
+
 void SetChartFootnoteLines(QCustomPlot* plot, const QStringList& lines) {
     SetChartFootnote(plot, lines.join('\n'));
     if (auto* note = FindElement<QCPTextElement>(plot, FootnoteName)) {

@@ -59,6 +59,9 @@ QCPTextElement* ChartTitleElement(QCustomPlot* plot);
 // text removes it.
 void SetChartFootnote(QCustomPlot* plot, const QString& text);
 QString ChartFootnote(QCustomPlot* plot);
+// The title and the footnote (when there is one) in blue, or black in black
+// and white: the histograms, group plots and attributes charts.
+void ColourTitleAndFootnote(QCustomPlot* plot, bool blackAndWhite);
 // A footnote of several lines, top first, left-aligned in a fixed-pitch face
 // so lines padded with blanks line up; no lines removes it.
 void SetChartFootnoteLines(QCustomPlot* plot, const QStringList& lines);

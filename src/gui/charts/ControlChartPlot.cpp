@@ -426,6 +426,7 @@ void ControlChartPlot::Draw(const ControlChartDrawing& d, const ControlChartStyl
     QStringList notes;
     for (const auto& l : d.footnote) notes << Q(l);
     SetChartFootnoteLines(plot_, notes);
+    if (d.titleInBlue) ColourTitleAndFootnote(plot_, d.blackAndWhite);
     SetAxisDecimalPlaces(plot_, style.axisDecimals);
     SetSizing(d.sizing);  // replots
 }

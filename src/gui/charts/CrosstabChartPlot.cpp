@@ -24,16 +24,20 @@ void PrepareCrosstabChart(QCustomPlot* plot) {
     plot->legend->setRowSpacing(0);
 }
 
-void DrawCrosstabChart(QCustomPlot* plot, const CrosstabChart& ch, const QString& userTitle, int zoom) {
+void DrawCrosstabChart(QCustomPlot* plot, const CrosstabChart& ch, const QString& userTitle, int zoom,
+                       bool turned) {
     plot->clearPlottables();
     for (QCPBarsGroup* old : plot->findChildren<QCPBarsGroup*>()) delete old;
     SetChartTitle(plot, ChartTitleLines(userTitle, {Q(ch.title1), Q(ch.title2)}));
-    plot->xAxis->setLabel(Q(ch.columnAxisTitle));
-    plot->yAxis->setLabel("Count");
+    QCPAxis* levels = turned ? plot->yAxis : plot->xAxis;
+    QCPAxis* counts = turned ? plot->xAxis : plot->yAxis;
+    levels->setLabel(Q(ch.columnAxisTitle));
+    counts->setLabel("Count");
     auto ticker = QSharedPointer<QCPAxisTickerText>::create();
     for (std::size_t c = 0; c < ch.columnLabels.size(); ++c)
         ticker->addTick(static_cast<double>(c + 1), Q(ch.columnLabels[c]));
-    plot->xAxis->setTicker(ticker);
+    levels->setTicker(ticker);
+    counts->setTicker(QSharedPointer<QCPAxisTicker>::create());
     plot->legend->setVisible(!ch.series.empty());
     plot->legend->setFont(QFont("Arial", 7));
     plot->legend->setWrap(20);
@@ -45,7 +49,7 @@ void DrawCrosstabChart(QCustomPlot* plot, const CrosstabChart& ch, const QString
         double top = 0;
         for (int k = 0; k < n; ++k) {
             const auto& series = ch.series[static_cast<std::size_t>(k)];
-            auto* bars = new QCPBars(plot->xAxis, plot->yAxis);
+            auto* bars = new QCPBars(levels, counts);
             bars->setName(Q(ch.rowLegendTitle + "=" + series.label));
             QColor colour = bw ? QColor::fromHsv(0, 0, 40 + 180 * k / std::max(1, n - 1))
                                : QColor::fromHsv((k * 360 / std::max(1, n)) % 360, 200, 230);
@@ -61,11 +65,11 @@ void DrawCrosstabChart(QCustomPlot* plot, const CrosstabChart& ch, const QString
             }
             bars->setData(keys, values);
         }
-        plot->yAxis->setRange(0, top > 0 ? top * 1.1 : 1);
+        counts->setRange(0, top > 0 ? top * 1.1 : 1);
     } else {
-        plot->yAxis->setRange(0, 1);
+        counts->setRange(0, 1);
     }
-    plot->xAxis->setRange(0.5, ch.columnLabels.size() + 0.5);
+    levels->setRange(0.5, ch.columnLabels.size() + 0.5);
     // "Zoom In:" widens the chart's margins by its position.
     const QRect area = plot->rect();
     const int mx = area.width() * (zoom + 3) / 100, my = area.height() * (zoom + 4) / 100;

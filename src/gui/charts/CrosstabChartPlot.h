@@ -14,7 +14,9 @@ namespace amx::gui {
 // Once per plot: the legend moved out of the axis rect to its right.
 void PrepareCrosstabChart(QCustomPlot* plot);
 // Replaces the bars and titles by `ch`; `zoom` (0..40, the "Zoom In:" bar)
-// widens the margins. The caller replots.
-void DrawCrosstabChart(QCustomPlot* plot, const CrosstabChart& ch, const QString& userTitle, int zoom);
+// widens the margins; `turned` lays the chart on its side (the column levels
+// up the vertical axis, the counts along the bottom). The caller replots.
+void DrawCrosstabChart(QCustomPlot* plot, const CrosstabChart& ch, const QString& userTitle, int zoom,
+                       bool turned = false);
 
 }  // namespace amx::gui

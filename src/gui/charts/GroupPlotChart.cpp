@@ -65,6 +65,7 @@ void GroupPlotChart::Draw(const GroupPlotData& d, const GroupPlotView& view) {
     for (const std::string& t : d.titles) titles << QString::fromStdString(t);
     SetChartTitle(plot_, titles);
     SetChartFootnote(plot_, view.fileMods ? QString::fromStdString(d.footnote) : QString());
+    ColourTitleAndFootnote(plot_, Bw());
     plot_->yAxis->setLabel(QString::fromStdString(d.verticalTitle));
     plot_->xAxis->setLabel(QString::fromStdString(d.horizontalTitle));
     const int k = static_cast<int>(d.groups.size());
@@ -86,8 +87,19 @@ void GroupPlotChart::Draw(const GroupPlotData& d, const GroupPlotView& view) {
         plot_->xAxis2->setTicker(topTicker);
         plot_->xAxis2->setTickLabels(true);
         plot_->xAxis2->setRange(plot_->xAxis->range());
-        plot_->xAxis2->setLabel("n:");
+        // "n:" heads the row of sizes from the top-left corner of the plot,
+        // where no group's size can stand.
+        auto* n = new QCPItemText(plot_);
+        n->setObjectName("SampleSizeCaption");
+        n->setClipToAxisRect(false);
+        n->position->setType(QCPItemPosition::ptAxisRectRatio);
+        n->position->setCoords(0, 0);
+        n->setPositionAlignment(Qt::AlignRight | Qt::AlignBottom);
+        n->setPadding(QMargins(0, 0, 4, plot_->xAxis2->tickLabelPadding()));
+        n->setFont(plot_->xAxis2->tickLabelFont());
+        n->setText("n:");
     }
+    plot_->xAxis2->setLabel(QString());
     SetAxisDecimalPlaces(plot_, view.axisDecimals);
 
     // Pixel geometry: the box spans widthPercent of the slot; a single group

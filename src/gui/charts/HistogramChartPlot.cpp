@@ -23,7 +23,7 @@ void DrawHistogramChart(QCustomPlot* plot, const HistogramChart& c, const QStrin
     QStringList titleLines;
     if (!c.title.empty()) titleLines << Q(c.title);
     SetChartTitle(plot, ChartTitleLines(userTitle, titleLines));
-    if (QCPTextElement* title = ChartTitleElement(plot)) title->setTextColor(bw ? Qt::black : Qt::blue);
+    ColourTitleAndFootnote(plot, bw);
     plot->xAxis->setLabel(c.empty ? QString() : Q(c.xTitle));
     plot->yAxis->setLabel(Q(c.yTitle));
     if (c.empty) return;

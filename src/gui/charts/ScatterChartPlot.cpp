@@ -25,19 +25,21 @@ void SetScatterLineWidth(QCustomPlot* plot, int lineWidth) {
 
 void DrawScatterChart(QCustomPlot* plot, const ScatterResult& r, const ScatterChartText& text,
                       const ScatterChartStyle& style) {
-    plot->clearGraphs();
+    plot->clearPlottables();
     SetChartFootnote(plot, {});
     SetChartTitle(plot, ChartTitleLines(text.userTitle, {"Scatter Plot"}));
     plot->xAxis->setLabel(text.xTitle);
     plot->yAxis->setLabel(text.yTitle);
     if (r.haveData) {
-        QCPGraph* points = plot->addGraph();
+        // The points in row order, as a curve without lines: a graph is keyed
+        // on x and would need the rows sorted by x to be drawn and scaled.
+        auto* points = new QCPCurve(plot->xAxis, plot->yAxis);
         points->setObjectName("Points");
         points->setName("Points");
-        points->setLineStyle(QCPGraph::lsNone);
+        points->setLineStyle(QCPCurve::lsNone);
         const QColor c = ChartConventions::Instance().BlackAndWhite() ? Qt::black : QColor(255, 0, 0);
         points->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, c, c, style.pointSize));
-        points->setData(Vec(r.x), Vec(r.y), true);
+        points->setData(Vec(r.x), Vec(r.y));
         if (r.haveLine) {
             QCPGraph* line = plot->addGraph();
             line->setObjectName("YEqualsX");

@@ -17,6 +17,7 @@
 #include "output/ReportPane.h"
 #include "session/Session.h"
 #include "shell/AppContext.h"
+#include "shell/ScreenFit.h"
 #include "shell/WindowRegistry.h"
 #include "procedure/ReportWindowParts.h"
 
@@ -44,8 +45,6 @@ ProcedureFormOptions OutputOptions() {
     o.processIfItem = false;
     return o;
 }
-
-constexpr int kWindowOffset = 24;
 
 }  // namespace
 
@@ -180,8 +179,10 @@ EmsRequest TEMS_form::Request() const {
 TEMSOutput_Form* TEMS_form::Output() {
     if (!output_) {
         output_ = new TEMSOutput_Form(session(), this);
-        output_->move(pos() + QPoint(kWindowOffset, kWindowOffset));
+        PlaceCascaded(output_, this);
     }
+    // Returning forgets the caller; every showing offers the way back again.
+    output_->SetCaller(this, "EMS Form");
     return output_;
 }
 

@@ -186,25 +186,19 @@ void TForm_AutoCorrelation::FormActivate() {
 void TForm_AutoCorrelation::LoadMeasure() {
     Session& s = session();
     const int column = ChosenColumn();
-    const int before = n_;
     // A text column is said so under the list rather than in a box: the list
     // is walked with the arrow keys.
     const int chosen[] = {column};
     const std::string refusal = column > 0 ? TextMeasureRefusal(s, chosen) : std::string();
     n_ = column > 0 && refusal.empty() ? LoadAutocorrMeasure(s, runInfo_, column) : 0;
     const int limit = LagLimit();
-    // The same column with the same values keeps the user's lags; anything
-    // else starts again from 1 … L.
-    const bool keep = column == loadedColumn_ && n_ == before && limit >= 1;
-    loadedColumn_ = column;
+    // Every load (each activation too) starts again from the full range 1 … L.
     for (QSpinBox* spin : {lagLow_, lagHigh_}) {
         spin->setRange(limit >= 1 ? 1 : 0, std::max(0, limit));
         spin->setEnabled(limit >= 1);
     }
-    if (!keep) {
-        lagLow_->setValue(limit >= 1 ? 1 : 0);
-        lagHigh_->setValue(std::max(0, limit));
-    }
+    lagLow_->setValue(limit >= 1 ? 1 : 0);
+    lagHigh_->setValue(std::max(0, limit));
     calc_->setEnabled(limit >= 1);
     if (column == 0)
         info_->setText("No data: open a data file.");

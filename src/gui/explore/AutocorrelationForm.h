@@ -39,7 +39,6 @@ private:
     TRunInfo runInfo_;
     AutocorrResult result_;
     int measurePosition_ = 0;  // remembered position in "&Measure:"
-    int loadedColumn_ = 0;
     int n_ = 0;
     bool filling_ = false;
     QComboBox* measure_ = nullptr;

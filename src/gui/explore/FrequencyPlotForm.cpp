@@ -84,6 +84,7 @@ void TFrequencyPlotForm::BuildControls() {
     grid_->setObjectName("StringGrid1");
     model_ = new ExploreGridModel(grid_);
     grid_->setModel(model_);
+    TGridDataModule::ShowCornerText(grid_);  // "MidPoint"
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setStyleSheet("QTableView { selection-background-color: navy; selection-color: white; }");
     h->addWidget(grid_, 1);

@@ -227,12 +227,11 @@ void TForm_ScatterPlot::RefreshColumns() {
     xBox_->setCurrentIndex(0);
     yBox_->setCurrentIndex(0);
     drawing_ = false;
-    listsBuilt_ = true;
 }
 
 void TForm_ScatterPlot::CheckDataVersion() {
-    if (!listsBuilt_ || seenDataVersion_ != s_.DataVersion || xBox_->count() != MaxCol(s_)) {
-        seenDataVersion_ = s_.DataVersion;
+    if (listsStamp_.Stale(s_)) {
+        listsStamp_.Take(s_);
         RefreshColumns();
     }
     DrawChart();
@@ -262,7 +261,7 @@ void TForm_ScatterPlot::ApplyPens() { SetScatterLineWidth(plot_, lineWidth_->val
 
 void TForm_ScatterPlot::DrawChart() {
     if (drawing_ || xBox_->count() == 0) {
-        plot_->clearGraphs();
+        plot_->clearPlottables();
         SetChartFootnote(plot_, {});
         nLabel_->clear();
         plot_->replot();
@@ -303,17 +302,18 @@ void TForm_ScatterPlot::RebuildFootnote() {
 }
 
 void TForm_ScatterPlot::ShowReadout(const QPoint& pos) {
-    for (int i = 0; i < plot_->graphCount(); ++i) {
-        QCPGraph* g = plot_->graph(i);
+    for (int i = 0; i < plot_->plottableCount(); ++i) {
+        QCPAbstractPlottable* p = plot_->plottable(i);
+        QCPPlottableInterface1D* data = p->interface1D();
         QVariant details;
-        const double d = g->selectTest(pos, false, &details);
-        if (d >= 0 && d < 5) {
+        const double d = p->selectTest(pos, false, &details);
+        if (data && d >= 0 && d < 5) {
             const QCPDataSelection sel = details.value<QCPDataSelection>();
             if (!sel.isEmpty()) {
-                const auto it = g->data()->at(sel.dataRange().begin());
+                const int at = sel.dataRange().begin();
                 plot_->setCursor(Qt::CrossCursor);
-                yRead_->setText("Y = " + Q(FormatGeneral(it->value)));
-                xRead_->setText("X = " + Q(FormatGeneral(it->key)));
+                yRead_->setText("Y = " + Q(FormatGeneral(data->dataMainValue(at))));
+                xRead_->setText("X = " + Q(FormatGeneral(data->dataMainKey(at))));
                 return;
             }
         }

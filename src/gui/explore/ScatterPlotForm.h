@@ -7,6 +7,7 @@
 
 #include "explore/ExploreWindowParts.h"
 #include "explore/ScatterPlot.h"
+#include "worksheet/ColumnListStamp.h"
 
 class QAction;
 class QCheckBox;
@@ -71,8 +72,8 @@ private:
     QAction* copyEquation_ = nullptr;
     CallerReturn return_;
     ScatterResult result_;
-    std::uint32_t seenDataVersion_ = 0;
-    bool listsBuilt_ = false;
+    // The worksheet the column lists were built for: they follow it.
+    ColumnListStamp listsStamp_;
     bool drawing_ = false;
 };
 

@@ -27,10 +27,11 @@ namespace {
 WindowClassRegistration cmdRegistration("TCMD_Form", [] { return new TCMD_Form(App().session); });
 WindowClassRegistration omegaRegistration("TOmega2form", [] { return new TOmega2form(App().session); });
 
-ProcedureFormOptions CalculatorOptions(const QString& title, int decimals, int topic) {
+ProcedureFormOptions CalculatorOptions(const QString& title, int decimals, int topic, int emptiedDecimals = -1) {
     ProcedureFormOptions o;
     o.windowTitle = title;
     o.defaultDecimals = decimals;
+    o.emptiedDecimals = emptiedDecimals;
     o.headingSize = 10;
     o.bodySize = 8;
     o.clearBeforeDisplay = true;
@@ -41,7 +42,7 @@ ProcedureFormOptions CalculatorOptions(const QString& title, int decimals, int t
 
 // Every run replaces the report; no worksheet is involved.
 void CalculatorWindow(TProcedureForm* w, const QString& helpText, std::function<void()> calculate = {}) {
-    SetupReplacingReport(w, std::move(calculate));
+    SetupReplacingReport(w, std::move(calculate), RerunAlways);  // decimals: Critical Mean Difference only
     SetHelpItemText(w, helpText);
     if (auto* data = w->findChild<QAction*>("DataEditor1")) data->setVisible(false);
 }
@@ -75,7 +76,7 @@ std::string Text(const QLineEdit* e) { return e->text().toStdString(); }
 }  // namespace
 
 TCMD_Form::TCMD_Form(Session& session, QWidget* parent)
-    : TProcedureForm(session, CalculatorOptions("Critical Mean Difference", 2, HelpTopicNumber), parent) {
+    : TProcedureForm(session, CalculatorOptions("Critical Mean Difference", 2, HelpTopicNumber, 4), parent) {
     setObjectName("TCMD_Form");
     CalculatorWindow(this, "&Help on CMD Form", [this] { Calc_ButtonClick(); });
     auto* row = new QHBoxLayout;

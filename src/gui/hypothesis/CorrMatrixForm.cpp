@@ -61,7 +61,6 @@ std::vector<int> ColumnsOf(const QListWidget* list) {
 TForm_CorrMatrix::TForm_CorrMatrix(Session& session, QWidget* parent) : QMainWindow(parent), session_(session) {
     setObjectName("Form_CorrMatrix");
     setWindowTitle("Correlation Matrix");
-    seenDataVersion_ = session.DataVersion - 1;  // the first activation fills the lists
     pages_ = new QTabWidget(this);
     pages_->setObjectName("PageControl1");
 
@@ -405,8 +404,8 @@ void TForm_CorrMatrix::UpdateStatusBar() {
 }
 
 void TForm_CorrMatrix::FormActivate() {
-    if (session_.DataVersion != seenDataVersion_) {
-        seenDataVersion_ = session_.DataVersion;
+    if (listsStamp_.Stale(session_)) {
+        listsStamp_.Take(session_);
         ResetLists();
         pages_->setCurrentIndex(0);
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "hypothesis/CorrelationMatrix.h"
+#include "worksheet/ColumnListStamp.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -71,7 +72,8 @@ private:
     int defaultColumnWidth_ = 64;
     int lastDecimals_ = 3;
     bool placed_ = false;
-    std::uint32_t seenDataVersion_ = 0;
+    // The worksheet the lists were built for: they follow it on activation.
+    ColumnListStamp listsStamp_;
     CorrMatrixResult last_;
 };
 

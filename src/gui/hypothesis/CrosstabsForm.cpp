@@ -241,6 +241,11 @@ void TForm_Crosstabs::BuildInputs() {
     zlab->setBuddy(zoomBar_);
     auto* reset = new QPushButton("&Reset");
     reset->setObjectName("ResetButton");
+    rotateBox_ = new QCheckBox("Rotate");
+    rotateBox_->setObjectName("RotateCheckBox");
+    rotateBox_->setChecked(true);
+    rotateBox_->setToolTip("Drag across the chart to turn it");
+    zl->addWidget(rotateBox_);
     zl->addWidget(zlab);
     zl->addWidget(zoomBar_, 1);
     zl->addWidget(reset);
@@ -313,6 +318,7 @@ void TForm_Crosstabs::BuildInputs() {
     });
     connect(zoomBar_, &QSlider::valueChanged, this, [this](int) { DrawChart(); });
     connect(reset, &QPushButton::clicked, this, [this] {
+        turned_ = false;
         zoomBar_->setValue(0);
         DrawChart();
     });
@@ -653,7 +659,7 @@ void TForm_Crosstabs::WriteReport() {
 }
 
 void TForm_Crosstabs::DrawChart() {
-    DrawCrosstabChart(chart_, model_.Chart(), Q(session().UserChartTitle), zoomBar_->value());
+    DrawCrosstabChart(chart_, model_.Chart(), Q(session().UserChartTitle), zoomBar_->value(), turned_);
     chart_->replot();
 }
 
@@ -680,11 +686,25 @@ bool TForm_Crosstabs::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == chart_) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            dragFrom_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+            turnedThisDrag_ = false;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            const QPoint moved = me->position().toPoint() - dragFrom_;
+            if ((me->buttons() & Qt::LeftButton) && rotateBox_->isChecked() && !turnedThisDrag_ &&
+                moved.manhattanLength() >= 40) {
+                turnedThisDrag_ = true;
+                turned_ = !turned_;
+                DrawChart();
+            }
+        }
         if (event->type() == QEvent::MouseButtonDblClick) {
             CopyChart(chart_, *session().messages);
             return true;
         }
-        if (event->type() == QEvent::MouseButtonRelease) {
+        if (event->type() == QEvent::MouseButtonRelease && !turnedThisDrag_) {
             auto* me = static_cast<QMouseEvent*>(event);
             auto* e = qobject_cast<QCPTextElement*>(chart_->layoutElementAt(me->position().toPoint()));
             if (e && e->objectName() == "ChartTitle") {

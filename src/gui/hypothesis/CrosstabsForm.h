@@ -3,6 +3,7 @@
 // Data") or typed ("Manual Entry"), merged and trimmed by hand, the chosen
 // statistics in the report pane and the table as grouped bars. Everything but
 // painting lives in the core model (hypothesis/Crosstabs.h).
+#include <QPoint>
 #include <cstdint>
 
 #include "hypothesis/Crosstabs.h"
@@ -88,6 +89,12 @@ private:
     QPushButton* removeButton_ = nullptr;
     QCustomPlot* chart_ = nullptr;
     QSlider* zoomBar_ = nullptr;
+    // "Rotate": while ticked, a drag across the chart turns it a quarter
+    // (upright bars to lying ones and back); "&Reset" stands it upright.
+    QCheckBox* rotateBox_ = nullptr;
+    bool turned_ = false;
+    bool turnedThisDrag_ = false;
+    QPoint dragFrom_;
     QAction* restoreAction_ = nullptr;
     QAction* pasteAction_ = nullptr;
     bool filling_ = false;

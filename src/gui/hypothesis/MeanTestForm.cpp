@@ -27,6 +27,7 @@
 #include "session/Session.h"
 #include "shell/AppContext.h"
 #include "shell/MainForm.h"
+#include "shell/ScreenFit.h"
 #include "shell/WindowRegistry.h"
 #include "worksheet/DataForm.h"
 #include "worksheet/DataList.h"
@@ -38,8 +39,6 @@ namespace {
 WindowClassRegistration registration("TT_testForm", [] { return new TT_testForm(App().session); });
 
 const char* kFormName = "Mean/Dispersion Tests Form";
-// The output window opens this far right of and below the test window.
-constexpr int kWindowOffset = 24;
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QButtonGroup* RadioGroup(QGroupBox* box, const QString& name, const QStringList& items, int checked) {
@@ -523,7 +522,7 @@ void TT_testForm::Click_SetVisibles() {
 TTFOutputForm* TT_testForm::OutputForm() {
     if (!output_) {
         output_ = new TTFOutputForm(session());
-        output_->move(pos() + QPoint(kWindowOffset, kWindowOffset));
+        PlaceCascaded(output_, this);
         App().registry.Track(output_);
     }
     output_->SetCaller(this, "Mean/Dispersion Tests");

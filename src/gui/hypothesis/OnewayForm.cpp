@@ -131,8 +131,9 @@ TOnewayForm::TOnewayForm(Session& session, QWidget* parent)
     if (auto* dec = findChild<QSpinBox*>("DecimalSpinEdit")) {
         for (QLabel* l : findChildren<QLabel*>())
             if (l->buddy() == dec) l->setText("&Decimals:");
-        connect(dec, qOverload<int>(&QSpinBox::valueChanged), this, [this] {
-            if (ran_) CalcButtonClick();
+        // Every change with a number in the box runs again, a report or not.
+        connect(dec, qOverload<int>(&QSpinBox::valueChanged), this, [this, dec] {
+            if (!dec->cleanText().trimmed().isEmpty()) CalcButtonClick();
         });
     }
     connect(measure_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
@@ -242,7 +243,6 @@ void TOnewayForm::CalcButtonClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ReportDocument doc = rq.clearBeforeDisplay ? ReportDocument{} : Pane()->ToDocument();
     if (RunOneway(session(), rq, doc, run_, FontSizes().heading, FontSizes().body)) {
-        ran_ = true;
         Pane()->ShowDocument(doc);
         Pane()->ScrollToEnd();
     }

@@ -34,7 +34,6 @@ private:
     void TypeChanged();
 
     OnewayRun run_;
-    bool ran_ = false;
     bool filling_ = false;
     int measurePosition_ = 0, groupPosition_ = 0;
     QComboBox* measure_ = nullptr;

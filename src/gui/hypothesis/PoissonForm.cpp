@@ -31,7 +31,7 @@ ProcedureFormOptions Options() {
 
 TPoissonForm::TPoissonForm(Session& session, QWidget* parent) : TProcedureForm(session, Options(), parent) {
     setObjectName("PoissonForm");
-    SetupReplacingReport(this, [this] { CalcButtonClick(); });
+    SetupReplacingReport(this, [this] { CalcButtonClick(); }, RerunAlways);
     SetHelpItemText(this, "&Help on Poisson Rate Form");
     auto calc = [this] { CalcButtonClick(); };
 

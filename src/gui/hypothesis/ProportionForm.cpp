@@ -33,7 +33,7 @@ ProcedureFormOptions Options() {
 
 TProportionForm::TProportionForm(Session& session, QWidget* parent) : TProcedureForm(session, Options(), parent) {
     setObjectName("ProportionForm");
-    SetupReplacingReport(this, [this] { CalcButtonClick(); });
+    SetupReplacingReport(this, [this] { CalcButtonClick(); }, RerunAlways);
     SetHelpItemText(this, "&Help on Proportion Form");
     auto calc = [this] { CalcButtonClick(); };
 

@@ -99,7 +99,7 @@ TProcedureForm::TProcedureForm(Session& session, const ProcedureFormOptions& opt
     auto* decLabel = new QLabel("Decimals:", top);
     decimals_ = [&] {
         auto* spin = new DecimalSpinBox(top);
-        spin->defaultValue = options.defaultDecimals;
+        spin->defaultValue = options.emptiedDecimals >= 0 ? options.emptiedDecimals : options.defaultDecimals;
         return spin;
     }();
     decimals_->setObjectName("DecimalSpinEdit");
@@ -233,7 +233,8 @@ void TProcedureForm::BuildMenusAndTools() {
 }
 
 int TProcedureForm::Decimals() const {
-    if (decimals_->cleanText().trimmed().isEmpty()) return options_.defaultDecimals;
+    if (decimals_->cleanText().trimmed().isEmpty())
+        return options_.emptiedDecimals >= 0 ? options_.emptiedDecimals : options_.defaultDecimals;
     return decimals_->value();
 }
 

@@ -37,6 +37,8 @@ struct ProcedureFormOptions {
     int defaultDecimals = 3;
     int minDecimals = 0;
     int maxDecimals = 9;
+    // What an emptied decimals box takes back when left (-1: the default).
+    int emptiedDecimals = -1;
     int headingSize = 10;
     int bodySize = 9;
     bool clearBeforeDisplay = false;

@@ -25,6 +25,10 @@ class TProcedureForm;
 // with an error box). Without `calculate` the decimals rerun nothing.
 void SetupReplacingReport(TProcedureForm* form, std::function<void()> calculate = {},
                           std::function<bool()> rerunWhen = {});
+// The `rerunWhen` of windows whose decimals run the calculation again on
+// every change, with or without a report (the test windows, the capability
+// calculator): unfit fields then answer with their message, as on "&Action".
+inline bool RerunAlways() { return true; }
 // The Help menu's item for the window's own topic.
 void SetHelpItemText(TProcedureForm* form, const QString& text);
 // The decimals box with its caption, for reports without decimals.

@@ -79,8 +79,7 @@ TAmbroluxMainForm::TAmbroluxMainForm(const QStringList& args, const QString& loc
         App().EnsureDataEditor()->ShowDataEditor(caller, callerName);
     };
 
-    const QStyle* st = style();
-    cascadeOffset_ = st->pixelMetric(QStyle::PM_TitleBarHeight) + st->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    cascadeOffset_ = CascadeOffsetOf(style());
     ComputeMinimumSize();
     resize(std::max(minFormWidth_, 722), minFormHeight_);
 
@@ -109,6 +108,8 @@ bool TAmbroluxMainForm::eventFilter(QObject* watched, QEvent* e) {
     const QKeySequence key(k->key());
     for (QAction* a : keyed_) {
         if (a->shortcut() != key) continue;
+        // The key may come from a cell of the data editor being typed into.
+        if (App().dataForm) App().dataForm->CommitPendingEdit();
         if (a->isEnabled()) a->trigger();
         return true;
     }
@@ -437,6 +438,7 @@ void TAmbroluxMainForm::SetNumberFormatKind(bool commas) {
 
 void TAmbroluxMainForm::closeEvent(QCloseEvent* e) {
     if (TDataForm* d = App().dataForm) {
+        d->CommitPendingEdit();  // typed but not entered is still unsaved work
         if (!MayDiscardWorksheet(App().session, App().session.FileModified, [d] { return d->SaveAs(); })) {
             e->ignore();
             return;

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 
 #include "help/HelpForm.h"
@@ -23,7 +24,24 @@ QString Resolve(const std::string& path) {
 }  // namespace
 
 bool QtLauncher::OpenAddress(const std::string& address) {
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+    const QString url = QString::fromStdString(address);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop services report only that xdg-open was started, not that
+    // it found a browser: with none it fails on its own a moment later and
+    // nothing shows. Its exit status says; one still running after a while
+    // is starting a browser, and is left to it.
+    auto* opener = new QProcess(qApp);
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    opener->start("xdg-open", {url});
+    if (!opener->waitForStarted(2000)) {
+        opener->deleteLater();
+        return false;
+    }
+    if (!opener->waitForFinished(2500)) return true;
+    return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+#else
+    return QDesktopServices::openUrl(QUrl(url));
+#endif
 }
 
 // The program's help file is the manual built into it, shown by the help

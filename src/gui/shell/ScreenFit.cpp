@@ -82,6 +82,15 @@ void KeepInsideScreen(QWidget* w) {
     if (frame.topLeft() != w->pos()) w->move(frame.topLeft());
 }
 
+int CascadeOffsetOf(const QStyle* style) {
+    return style->pixelMetric(QStyle::PM_TitleBarHeight) + style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+}
+
+void PlaceCascaded(QWidget* window, const QWidget* opener) {
+    const int step = CascadeOffsetOf(opener->style());
+    window->move(opener->pos() + QPoint(step, step));
+}
+
 void ScreenFitFilter::Install() {
     static ScreenFitFilter* filter = nullptr;
     if (filter || !qApp) return;

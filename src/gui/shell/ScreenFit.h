@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QRect>
 
+class QStyle;
 class QWidget;
 
 namespace amx::gui {
@@ -24,6 +25,12 @@ QPoint PlaceInsideScreen(qint64 left, qint64 top, const QWidget* window);
 
 // Places one top-level window now (also used before a window is shown).
 void KeepInsideScreen(QWidget* window);
+
+// The program's cascade step: a caption and a sizing frame of the style.
+int CascadeOffsetOf(const QStyle* style);
+// The standard place of a window that another opens for its output: one
+// cascade step below and to the right of the opener.
+void PlaceCascaded(QWidget* window, const QWidget* opener);
 
 // The narrowest width at which a dialog's title bar shows its whole title.
 int TitleWidth(const QWidget* window);

@@ -457,7 +457,7 @@ void TForm_AttrSetup::changeEvent(QEvent* event) {
 
 void TForm_AttrSetup::FormActivate() {
     EnsureDataCurrent(session_);
-    if (!everReset_ || (HaveData(session_) && session_.DataVersion != resetVersion_)) ResetForm();
+    if (!everReset_ || (HaveData(session_) && listsStamp_.Stale(session_))) ResetForm();
     RefreshCaption();
     if (st_.columnCount == 1 && session_.DataList.Ncount > 2 && tabs_->currentIndex() != AttrTab::Columns) {
         tabs_->setCurrentIndex(AttrTab::Columns);
@@ -466,7 +466,7 @@ void TForm_AttrSetup::FormActivate() {
 
 void TForm_AttrSetup::ResetForm() {
     everReset_ = true;
-    resetVersion_ = session_.DataVersion;
+    listsStamp_.Take(session_);
     ReadTexts();
     ResetAttrSetup(st_, HaveData(session_) ? MaxCol(session_) : 0);
     updating_ = true;

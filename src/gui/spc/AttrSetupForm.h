@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "spc/AttrChart.h"
+#include "worksheet/ColumnListStamp.h"
 
 class QCheckBox;
 class QComboBox;
@@ -95,7 +96,8 @@ private:
     Session& session_;
     AttrSetupState st_;
     AttrChartSetup committed_;
-    std::uint32_t resetVersion_ = 0;
+    // The worksheet the lists were built for: they follow it on activation.
+    ColumnListStamp listsStamp_;
     bool everReset_ = false;
     bool updating_ = false;
     double scale_ = 1.0;

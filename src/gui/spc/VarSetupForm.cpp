@@ -431,13 +431,12 @@ void TForm_VARsetup::changeEvent(QEvent* event) {
 
 void TForm_VARsetup::FormActivate() {
     EnsureDataCurrent(session_);
-    if (!everReset_ || !HaveData(session_) || session_.DataVersion != resetVersion_) ResetForm();
+    if (!HaveData(session_) || listsStamp_.Stale(session_)) ResetForm();
     RefreshCaption();
 }
 
 void TForm_VARsetup::ResetForm() {
-    everReset_ = true;
-    resetVersion_ = session_.DataVersion;
+    listsStamp_.Take(session_);
     const int columns = HaveData(session_) ? MaxCol(session_) : 0;
     VarSetupState fresh;
     fresh.columnCount = columns;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "spc/VarChartSetup.h"
+#include "worksheet/ColumnListStamp.h"
 
 class QCheckBox;
 class QComboBox;
@@ -73,8 +74,8 @@ private:
     VarSetupState st_;
     VarChartSetup committed_;
     std::vector<ChartSelection> selections_;
-    std::uint32_t resetVersion_ = 0;
-    bool everReset_ = false;
+    // The worksheet the lists were built for: they follow it on activation.
+    ColumnListStamp listsStamp_;
     bool updating_ = false;
     double scale_ = 1.0;
     QWidget* caller_ = nullptr;

@@ -25,6 +25,7 @@
 #include <QUndoStack>
 
 #include "common/MessageHelpers.h"
+#include "common/NumberText.h"
 #include "procedure/MenuItems.h"
 #include "shell/AppContext.h"
 #include "shell/WindowRegistry.h"
@@ -228,6 +229,16 @@ void TWorksheetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdit
     QTableView::closeEditor(editor, hint);
 }
 
+QWidget* TWorksheetView::OpenEditor() const { return Editing() ? indexWidget(currentIndex()) : nullptr; }
+
+void TWorksheetView::FinishEditing(bool keep) {
+    QWidget* editor = OpenEditor();
+    if (!editor) return;
+    if (keep) commitData(editor);
+    // Past this class's closeEditor: no move down, no growth of the sheet.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void TWorksheetView::mousePressEvent(QMouseEvent* e) {
     if (!form_) return QTableView::mousePressEvent(e);
     const QModelIndex i = indexAt(e->pos());
@@ -256,6 +267,7 @@ TDataForm::TDataForm(QWidget* parent) : QMainWindow(parent) {
     BuildGrids();
     BuildMenusAndTools();
     ResetReturn();
+    S().CommitPendingEdit = [this] { CommitPendingEdit(); };
     // Creation makes an empty worksheet.
     S().FileModified = false;
     NewWorksheet(S());
@@ -265,6 +277,7 @@ TDataForm::TDataForm(QWidget* parent) : QMainWindow(parent) {
 
 TDataForm::~TDataForm() {
     if (App().dataForm == this) App().dataForm = nullptr;
+    S().CommitPendingEdit = nullptr;
     // The grids and an open cell editor die after this body, as children;
     // what they do then (commit, close, focus) must not call into a form
     // that is gone.
@@ -355,26 +368,35 @@ void TDataForm::BuildMenusAndTools() {
     QMenuBar* bar = menuBar();
     bar->setNativeMenuBar(false);
 
+    // Every command first takes in a value still being typed (the connection
+    // made here runs before the command's own). Not Cut and Clear: they leave
+    // an open editor alone.
+    auto item = [this](QMenu* menu, const QString& caption, const char* name, const QKeySequence& key = {}) {
+        QAction* a = AddMenuItem(this, menu, caption, name, key);
+        connect(a, &QAction::triggered, this, &TDataForm::CommitPendingEdit);
+        return a;
+    };
+
     QMenu* file = bar->addMenu("&File");
     file->setObjectName("FileMenu");
-    connect(AddMenuItem(this, file, "&New", "New1", QKeySequence("Ctrl+N")), &QAction::triggered, this, [this] { New(); });
-    QAction* open = AddMenuItem(this, file, "&Open", "Open1", QKeySequence("Ctrl+O"));
+    connect(item(file, "&New", "New1", QKeySequence("Ctrl+N")), &QAction::triggered, this, [this] { New(); });
+    QAction* open = item(file, "&Open", "Open1", QKeySequence("Ctrl+O"));
     connect(open, &QAction::triggered, this, [this] {
         const QString f =
             App().dialogs->OpenFileName(this, QString::fromStdString(App().mru.LastPath()), OpenFilter());
         if (!f.isEmpty()) FileToDataGrid(f);
     });
-    QAction* save = AddMenuItem(this, file, "&Save", "Save1", QKeySequence("Ctrl+S"));
+    QAction* save = item(file, "&Save", "Save1", QKeySequence("Ctrl+S"));
     connect(save, &QAction::triggered, this, [this] { Save(); });
-    connect(AddMenuItem(this, file, "Save &As", "SaveAs1", QKeySequence("Ctrl+Shift+S")), &QAction::triggered, this,
+    connect(item(file, "Save &As", "SaveAs1", QKeySequence("Ctrl+Shift+S")), &QAction::triggered, this,
             [this] { SaveAs(); });
     file->addSeparator();
-    QAction* hide = AddMenuItem(this, file, "&Hide Form", "HideForm1");
+    QAction* hide = item(file, "&Hide Form", "HideForm1");
     connect(hide, &QAction::triggered, this, [this] {
         this->hide();
         ReturnToCaller();
     });
-    return1_ = AddMenuItem(this, file, "&Return", "Return1");
+    return1_ = item(file, "&Return", "Return1");
     connect(return1_, &QAction::triggered, this, &TDataForm::ReturnToCaller);
     recent_ = new RecentFilesMenu(file, [this](const QString& path) {
         if (CheckRecentFile(S(), path.toStdString()) == RecentFileAction::Load) FileToDataGrid(path);
@@ -395,15 +417,15 @@ void TDataForm::BuildMenusAndTools() {
     edit->addAction(redo);
     edit->addSeparator();
     connect(AddMenuItem(this, edit, "Cu&t", "Cut1", QKeySequence("Ctrl+X")), &QAction::triggered, this, &TDataForm::Cut);
-    QAction* copy = AddMenuItem(this, edit, "&Copy", "Copy1", QKeySequence("Ctrl+C"));
+    QAction* copy = item(edit, "&Copy", "Copy1", QKeySequence("Ctrl+C"));
     connect(copy, &QAction::triggered, this, &TDataForm::Copy);
-    paste1_ = AddMenuItem(this, edit, "&Paste", "Paste1", QKeySequence("Ctrl+V"));
+    paste1_ = item(edit, "&Paste", "Paste1", QKeySequence("Ctrl+V"));
     connect(paste1_, &QAction::triggered, this, &TDataForm::Paste);
     // Del clears the selection; an open cell editor takes the key for itself.
     connect(AddMenuItem(this, edit, "C&lear", "Clear1", QKeySequence(Qt::Key_Delete)), &QAction::triggered, this,
             &TDataForm::Clear);
     edit->addSeparator();
-    QAction* find = AddMenuItem(this, edit, "&Find && Replace", "FindReplace1", QKeySequence("Ctrl+F"));
+    QAction* find = item(edit, "&Find && Replace", "FindReplace1", QKeySequence("Ctrl+F"));
     find->setEnabled(WindowRegistry::HasClass("TForm_Find"));
     // One Find window: a second use brings it forward. Data page only.
     connect(find, &QAction::triggered, this, [this] {
@@ -413,28 +435,28 @@ void TDataForm::BuildMenusAndTools() {
         dataGrid_->viewport()->update();
     });
     edit->addSeparator();
-    deleteColumns1_ = AddMenuItem(this, edit, "&Delete Column(s)", "DeleteColumns1");
+    deleteColumns1_ = item(edit, "&Delete Column(s)", "DeleteColumns1");
     connect(deleteColumns1_, &QAction::triggered, this, &TDataForm::DeleteColumns);
-    insertColumns1_ = AddMenuItem(this, edit, "&Insert Column(s)", "InsertColumns1");
+    insertColumns1_ = item(edit, "&Insert Column(s)", "InsertColumns1");
     connect(insertColumns1_, &QAction::triggered, this, &TDataForm::InsertColumns);
-    deleteRows1_ = AddMenuItem(this, edit, "&Delete &Row(s)", "DeleteRows1");
+    deleteRows1_ = item(edit, "&Delete &Row(s)", "DeleteRows1");
     connect(deleteRows1_, &QAction::triggered, this, &TDataForm::DeleteRows);
-    insertRows1_ = AddMenuItem(this, edit, "Insert Ro&w(s)", "InsertRows1");
+    insertRows1_ = item(edit, "Insert Ro&w(s)", "InsertRows1");
     connect(insertRows1_, &QAction::triggered, this, &TDataForm::InsertRows);
     edit->addSeparator();
-    connect(AddMenuItem(this, edit, "C&opy Column Names", "CopyColumnNames1"), &QAction::triggered, this,
+    connect(item(edit, "C&opy Column Names", "CopyColumnNames1"), &QAction::triggered, this,
             &TDataForm::CopyColumnNames);
-    connect(AddMenuItem(this, edit, "Copy Names and &All Data", "CopyNamesandAllData1"), &QAction::triggered, this,
+    connect(item(edit, "Copy Names and &All Data", "CopyNamesandAllData1"), &QAction::triggered, this,
             &TDataForm::CopyNamesAndAllData);
-    connect(AddMenuItem(this, edit, "Change Column &Names", "ChangeColumnNames1"), &QAction::triggered, this,
+    connect(item(edit, "Change Column &Names", "ChangeColumnNames1"), &QAction::triggered, this,
             &TDataForm::ChangeColumnNames);
     connect(edit, &QMenu::aboutToShow, this, &TDataForm::UpdateEditMenu);
 
     QMenu* view = bar->addMenu("&View");
     view->setObjectName("ViewMenu");
-    QAction* sizeCols = AddMenuItem(this, view, "&Size Column Widths", "SizeColumnWidths1");
+    QAction* sizeCols = item(view, "&Size Column Widths", "SizeColumnWidths1");
     connect(sizeCols, &QAction::triggered, this, &TDataForm::SizeColumnWidths);
-    viewLevels1_ = AddMenuItem(this, view, "&View Text Variable Levels", "ViewTextVariableLevels1");
+    viewLevels1_ = item(view, "&View Text Variable Levels", "ViewTextVariableLevels1");
     viewLevels1_->setCheckable(true);
     viewLevels1_->setChecked(true);
     connect(viewLevels1_, &QAction::toggled, this, [this](bool on) {
@@ -446,7 +468,7 @@ void TDataForm::BuildMenusAndTools() {
     QMenu* data = bar->addMenu("&Data");
     data->setObjectName("DataMenu");
     auto windowItem = [&](const char* caption, const char* name, const char* cls) {
-        QAction* a = AddMenuItem(this, data, caption, name);
+        QAction* a = item(data, caption, name);
         a->setEnabled(WindowRegistry::HasClass(cls));
         connect(a, &QAction::triggered, this, [this, cls] {
             std::unique_ptr<QWidget> w(WindowRegistry::Create(cls));
@@ -460,12 +482,12 @@ void TDataForm::BuildMenusAndTools() {
     QAction* processIf = windowItem("&Process If...", "ProcessIf1", "TProcessIFForm");
     QAction* transform = windowItem("&Transform...", "Transform1", "TTransformForm");
     data->addSeparator();
-    connect(AddMenuItem(this, data, "Transpose Rows/Columns", "TransposeRowsColumns1"), &QAction::triggered, this,
+    connect(item(data, "Transpose Rows/Columns", "TransposeRowsColumns1"), &QAction::triggered, this,
             &TDataForm::Transpose);
     // The tool windows register themselves (DataToolForms.cpp); their items
     // follow the registration like the dialogs above.
     auto addFileVariable = [&](const char* caption, const char* name, int type) {
-        QAction* a = AddMenuItem(this, data, caption, name);
+        QAction* a = item(data, caption, name);
         a->setEnabled(WindowRegistry::HasClass("TAddFileVariable"));
         connect(a, &QAction::triggered, this, [this, type] {
             std::unique_ptr<QWidget> w(WindowRegistry::Create("TAddFileVariable"));
@@ -476,20 +498,20 @@ void TDataForm::BuildMenusAndTools() {
     };
     addFileVariable("Generate &Run Numbers...", "GenerateRunNumbers1", 1);
     addFileVariable("&Auto Recode Variables...", "AutoRecodeVariables1", 2);
-    QAction* compute = AddMenuItem(this, data, "&Compute Variables from Sample Data...", "ComputeVariables1");
+    QAction* compute = item(data, "&Compute Variables from Sample Data...", "ComputeVariables1");
     compute->setEnabled(WindowRegistry::HasClass("TBkbox_Form"));
     connect(compute, &QAction::triggered, this, [] {
         if (QWidget* w = App().registry.Ensure("TBkbox_Form")) App().registry.ShowWindow(w);
     });
-    connect(AddMenuItem(this, data, "Insert &Case Numbers", "InsertCaseNumbers1"), &QAction::triggered, this,
+    connect(item(data, "Insert &Case Numbers", "InsertCaseNumbers1"), &QAction::triggered, this,
             &TDataForm::InsertCaseNumbers);
     windowItem("&Weight Cases...", "WeightCases1", "TForm_WeightCases");
 
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("HelpMenu");
-    connect(AddMenuItem(this, help, "&Contents", "Contents1"), &QAction::triggered, this,
+    connect(item(help, "&Contents", "Contents1"), &QAction::triggered, this,
             [] { HelpContents(S(), HelpBaseAddress, AppHelpFile); });
-    QAction* helpTopic = AddMenuItem(this, help, "Data Editor &Help", "DataEditorHelp1", Qt::Key_F1);
+    QAction* helpTopic = item(help, "Data Editor &Help", "DataEditorHelp1", Qt::Key_F1);
     connect(helpTopic, &QAction::triggered, this, [] { HelpTopic(S(), 7000, HelpBaseAddress, AppHelpFile); });
 
     // Tool buttons with their hints.
@@ -533,7 +555,8 @@ void TDataForm::BuildMenusAndTools() {
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, followClipboard);
     followClipboard();
     QAction* main = button(QStyle::SP_ComputerIcon, "Main Form", "MainFormButton", nullptr);
-    connect(main, &QAction::triggered, this, [] {
+    connect(main, &QAction::triggered, this, [this] {
+        CommitPendingEdit();
         if (App().mainForm) App().registry.ShowWindow(App().mainForm);
     });
 }
@@ -563,6 +586,7 @@ void TDataForm::ResetReturn() {
 }
 
 void TDataForm::ReturnToCaller() {
+    CommitPendingEdit();
     QWidget* target = callingForm_ ? callingForm_.data() : static_cast<QWidget*>(App().mainForm);
     if (target) App().registry.ShowWindow(target);
     ResetReturn();
@@ -570,8 +594,43 @@ void TDataForm::ReturnToCaller() {
     callingName_.clear();
 }
 
+// ---- a value still being typed ----------------------------------------------
+void TDataForm::CommitPendingEdit() {
+    // The question below takes the focus away, which would come back here.
+    if (committing_) return;
+    committing_ = true;
+    if (nameEditor_) EndNamesEditing(true, -1);
+    dataGrid_->FinishEditing(true);
+    if (auto* editor = qobject_cast<QLineEdit*>(descGrid_->OpenEditor())) {
+        // Closed before the question: the box takes the focus, and an editor
+        // that loses it commits its text, answer or not.
+        const QModelIndex cell = descGrid_->currentIndex();
+        const QString text = editor->text();
+        descGrid_->FinishEditing(false);
+        if (KeepLimitEntry(cell, text)) descModel_->setData(cell, text, Qt::EditRole);
+    }
+    committing_ = false;
+}
+
+// A limit that does not read as a number counts as no limit at all, which a
+// slip of the keys ("10.0.5") should not do unasked.
+bool TDataForm::KeepLimitEntry(const QModelIndex& cell, const QString& text) {
+    const int row = cell.row() + 1;
+    if (row < static_cast<int>(DescriptionRow::USL) || text.trimmed().isEmpty()) return true;
+    int errorPos = 0;
+    ConvertExtended(text.toStdString(), errorPos);
+    if (errorPos == 0) return true;
+    const std::string limit = DescriptionHeader(row);
+    const std::string question = "\"" + text.toStdString() + "\" is not a number: the " +
+                                 limit.substr(0, limit.size() - 1) + " of " +
+                                 S().worksheet.ColumnName(cell.column() + 1) +
+                                 " would count as missing.\nKeep the entry?";
+    return S().messages->Ask(question, QuestionButtons::YesNo) == Answer::Yes;
+}
+
 // ---- file commands ---------------------------------------------------------
 bool TDataForm::New() {
+    CommitPendingEdit();
     const std::uint64_t revision = S().worksheet.Revision();
     const bool ok = NewWorksheet(S(), [this] { return SaveAs(); });
     if (S().worksheet.Revision() != revision) undo_->clear();
@@ -597,6 +656,7 @@ bool TDataForm::LoadFile(const QString& fileName, const std::function<void(int)>
 bool TDataForm::FileToDataGrid(const QString& name) {
     // Kept absolute, so the recent-files list and "@LAST" work from any folder.
     const QString fileName = QFileInfo(name).absoluteFilePath();
+    CommitPendingEdit();  // so the unsaved-worksheet question knows of it
     const std::uint64_t revision = S().worksheet.Revision();
     // The question comes before the loading window, which exists only while
     // the file is read.
@@ -618,6 +678,7 @@ bool TDataForm::FileToDataGrid(const QString& name) {
 }
 
 bool TDataForm::Save() {
+    CommitPendingEdit();
     const bool ok = SaveWorksheet(S(), [this] { return SaveAs(); });
     if (ok) App().mru.UpdateList(S(), S().DataFilename);
     if (ok && !S().FileModified) undo_->setClean();
@@ -626,6 +687,7 @@ bool TDataForm::Save() {
 }
 
 bool TDataForm::SaveAs() {
+    CommitPendingEdit();
     const GridRect sel = TGridDataModule::Selection(dataGrid_);
     const SaveChoices enabled = ConfigureSaveChoices(S().worksheet, 1LL * sel.Width() * sel.Height());
     SaveChoices choice;
@@ -704,7 +766,7 @@ void TDataForm::FitColumnWidths() {
 
 // A column is at least as wide as its widest text + 10 pixels. The texts of
 // the first rows and the names are measured; an edit widens its own column.
-void TDataForm::FitColumnWidth(int c) {
+void TDataForm::FitColumnWidth(int c, bool widenOnly) {
     const Worksheet& ws = S().worksheet;
     const QFontMetrics fm(dataGrid_->font());
     const QFontMetrics hm(dataGrid_->horizontalHeader()->font());
@@ -719,6 +781,10 @@ void TDataForm::FitColumnWidth(int c) {
     int dw = w;
     for (int r = 1; r <= Worksheet::DescriptionRows; ++r)
         dw = std::max(dw, fm.horizontalAdvance(QString::fromStdString(ws.Description(r, c))) + 12);
+    if (widenOnly) {
+        w = std::max(w, dataGrid_->columnWidth(c - 1));
+        dw = std::max(dw, descGrid_->columnWidth(c - 1));
+    }
     dataGrid_->setColumnWidth(c - 1, w);
     descGrid_->setColumnWidth(c - 1, dw);
 }
@@ -732,7 +798,7 @@ void TDataForm::CellEdited(bool descriptions, int col, int row) {
     if (!descriptions) SetRowModifiedTrue(S(), row);
     else S().DataDirty = true;
     SetFileModified(true);
-    FitColumnWidth(col);
+    FitColumnWidth(col, true);
     if (dataModel_->showLevels) levelsTimer_->start();
 }
 
@@ -888,7 +954,15 @@ void TDataForm::UndoApplied(bool columnsMoved) {
     SetAllRowsModified(s);
     s.DataDirty = s.DataChanged = s.VariablesChanged = true;
     if (columnsMoved) ResetProcessIf(s);
+    // Refreshing fits every column to its texts from the default width; an
+    // undo keeps the widths the columns had (widened by the user or by a
+    // longer text) unless it moved the columns themselves.
+    std::vector<int> widths;
+    if (!columnsMoved)
+        for (int c = 0; c < dataModel_->columnCount(); ++c) widths.push_back(dataGrid_->columnWidth(c));
     RefreshGrids();
+    for (int c = 0; c < static_cast<int>(widths.size()) && c < dataModel_->columnCount(); ++c)
+        dataGrid_->setColumnWidth(c, std::max(widths[static_cast<std::size_t>(c)], dataGrid_->columnWidth(c)));
     UpdateCaption();
     if (dataModel_->showLevels) levelsTimer_->start();
 }
@@ -950,7 +1024,7 @@ void TDataForm::EndNamesEditing(bool commit, int moveTo) {
         S().worksheet.RepairColumnNames();
         dataModel_->NamesChanged();
         descModel_->Refresh();
-        FitColumnWidth(col);
+        FitColumnWidth(col, true);
         SetCurrent(dataGrid_, {col, 1}, true);
         dataGrid_->setFocus();
     }
@@ -1139,7 +1213,8 @@ void TDataForm::changeEvent(QEvent* e) {
         App().registry.MarkActivated(this);
         UpdateStatusBarInfo();
     } else {
-        // How procedure windows learn of edits.
+        // How procedure windows learn of edits, a value still being typed included.
+        CommitPendingEdit();
         DataEditorDeactivated(S());
         dataGrid_->viewport()->update();
     }

@@ -33,6 +33,10 @@ public:
     void Detach() { form_ = nullptr; }
     bool IsDescriptions() const { return descriptions_; }
     bool Editing() const { return state() == QAbstractItemView::EditingState; }
+    // The open cell editor and its text (null when none is open).
+    QWidget* OpenEditor() const;
+    // Closes the open cell editor, writing its text into the cell when `keep`.
+    void FinishEditing(bool keep);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -58,6 +62,12 @@ public:
     void ReturnToCaller();
     QWidget* CallingForm() const { return callingForm_; }
     QString CallingName() const { return callingName_; }
+
+    // A value still being typed (in a cell or a column name) goes into the
+    // worksheet; a limit-row entry that is no number is asked about first
+    // (Yes keeps it as typed, No brings back the text before). Every command
+    // that saves, exports, analyses or leaves the editor calls it first.
+    void CommitPendingEdit();
 
     // File commands. New and loading ask about an unsaved worksheet first and
     // return false when the user cancels (or the save fails).
@@ -129,11 +139,14 @@ private:
     void ApplyOutcome(const EditOutcome& o, TWorksheetView* grid);
     void SetCurrent(TWorksheetView* grid, GridCell cell, bool select = true);
     void FitColumnWidths();
-    void FitColumnWidth(int column);
+    // widenOnly: after an edit a column only grows, so a width the user set
+    // by hand survives a shorter text.
+    void FitColumnWidth(int column, bool widenOnly = false);
     void ShowContextMenu(TWorksheetView* grid, const QPoint& globalPos, int col, int row, int where);
     void EndNamesEditing(bool commit, int moveTo);
     void UpdateEditMenu();
     void ResetReturn();
+    bool KeepLimitEntry(const QModelIndex& cell, const QString& text);
 
     DataGridModel* dataModel_ = nullptr;
     DescGridModel* descModel_ = nullptr;
@@ -159,6 +172,7 @@ private:
     bool pressOnRowNumbers_ = false;
     int lastClickedColumn_ = 1;
     bool placed_ = false;
+    bool committing_ = false;
     QUndoStack* undo_ = nullptr;
     class QTimer* levelsTimer_ = nullptr;
 };

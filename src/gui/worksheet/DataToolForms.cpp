@@ -776,10 +776,10 @@ void TBkbox_Form::changeEvent(QEvent* e) {
     if (e->type() != QEvent::ActivationChange || !isActiveWindow()) return;
     Session& s = session();
     // Another hand changed the data: the lists are rebuilt, choices dropped.
-    if (seen_ && s.DataVersion != seenData_) FillLists();
+    if (seen_ && listsStamp_.Stale(s)) FillLists();
     if (seen_ && s.NewWorksheetCount != seenNew_) Pane()->clear();
     seen_ = true;
-    seenData_ = s.DataVersion;
+    listsStamp_.Take(s);
     seenNew_ = s.NewWorksheetCount;
     UpdateCalcButton();
 }
@@ -838,7 +838,7 @@ void TBkbox_Form::CalcButtonClick() {
     if (c.outcome.refused || !c.outcome.changed) return;
     if (editor) ApplyTool(editor, c, "Compute Variables");
     else ApplyToolChange(s, c);
-    seenData_ = s.DataVersion;
+    listsStamp_.Take(s);
     // The note, and the new column in the data lists.
     QTextCursor cur(Pane()->document());
     cur.movePosition(QTextCursor::End);

@@ -10,6 +10,7 @@
 #include "procedure/ProcedureForm.h"
 #include "worksheet/tools/ComputeVariables.h"
 #include "worksheet/tools/FindReplace.h"
+#include "worksheet/ColumnListStamp.h"
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -189,7 +190,9 @@ private:
     QPushButton* calc_;
     QAction* copyTool_ = nullptr;
     QAction* pasteTool_ = nullptr;
-    std::uint32_t seenData_ = 0, seenNew_ = 0;
+    std::uint32_t seenNew_ = 0;
+    // The worksheet the lists were built for: they follow it on activation.
+    ColumnListStamp listsStamp_;
     bool seen_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "worksheet/GridDataModule.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStyleOptionHeader>
 #include <QTableView>
 
 #include "common/SafeWrite.h"
@@ -29,6 +31,40 @@ struct WaitCursor {
 
 // The orientation last chosen for grid printing, kept apart from reports.
 QPageLayout::Orientation g_gridOrientation = QPageLayout::Portrait;
+
+QString CornerText(const QAbstractItemModel* m) {
+    return m ? m->headerData(0, Qt::Horizontal, CornerTextRole).toString() : QString();
+}
+
+// Draws the top-left cell as a header section carrying the corner text; the
+// view's own corner button draws an empty one.
+class CornerPainter : public QObject {
+public:
+    explicit CornerPainter(QTableView* grid) : QObject(grid), grid_(grid) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Paint) return false;
+        auto* corner = static_cast<QWidget*>(watched);
+        QStyleOptionHeader opt;
+        opt.initFrom(corner);
+        opt.rect = corner->rect();
+        opt.position = QStyleOptionHeader::OnlyOneSection;
+        opt.text = CornerText(grid_->model());
+        opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        QPainter p(corner);
+        corner->style()->drawControl(QStyle::CE_Header, &opt, &p, corner);
+        return true;
+    }
+    void FitWidth() {
+        const QString text = CornerText(grid_->model());
+        QHeaderView* rows = grid_->verticalHeader();
+        rows->setMinimumWidth(text.isEmpty() ? 0 : rows->fontMetrics().horizontalAdvance(text) + 16);
+        if (auto* corner = grid_->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+            corner->update();
+    }
+
+private:
+    QTableView* grid_;
+};
 
 GridCellReader Reader(const QTableView* grid) {
     return [grid](int c, int r) { return TGridDataModule::CellText(grid, c, r).toStdString(); };
@@ -66,7 +102,7 @@ private:
 QString TGridDataModule::CellText(const QTableView* grid, int col, int row) {
     const QAbstractItemModel* m = grid->model();
     if (!m) return {};
-    if (row == 0 && col == 0) return {};
+    if (row == 0 && col == 0) return CornerText(m);
     if (row == 0) return m->headerData(col - 1, Qt::Horizontal, Qt::DisplayRole).toString();
     if (col == 0) return m->headerData(row - 1, Qt::Vertical, Qt::DisplayRole).toString();
     const QModelIndex i = m->index(row - 1, col - 1);
@@ -79,6 +115,16 @@ bool TGridDataModule::IsTopLeftCell(const QTableView* grid, QPoint p) {
 }
 
 void TGridDataModule::SelectAllCells(QTableView* grid) { grid->selectAll(); }
+
+void TGridDataModule::ShowCornerText(QTableView* grid) {
+    auto* corner = grid->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!corner || !grid->model()) return;
+    auto* painter = new CornerPainter(grid);
+    corner->installEventFilter(painter);
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, painter, [painter] { painter->FitWidth(); });
+    QObject::connect(grid->model(), &QAbstractItemModel::headerDataChanged, painter, [painter] { painter->FitWidth(); });
+    painter->FitWidth();
+}
 
 bool TGridDataModule::StepGridFont(QTableView* grid, int delta) {
     QFont f = grid->font();

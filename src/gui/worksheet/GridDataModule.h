@@ -4,6 +4,7 @@
 // is a QTableView; its horizontal header is the fixed row 0 and its vertical
 // header the fixed column 0.
 #include <QPoint>
+#include <Qt>
 #include <QString>
 
 #include "worksheet/editor/GridEdit.h"
@@ -17,10 +18,15 @@ class TMPrinter;
 
 namespace amx::gui {
 
+// A result grid whose fixed top-left cell holds a text of its own (the
+// frequency table's "MidPoint", Explore's "Variable"): its model gives it as
+// the horizontal header data of section 0 for this role.
+inline constexpr int CornerTextRole = Qt::UserRole + 0x100;
+
 class TGridDataModule {
 public:
     // Cell text with the fixed row and column: (0, r) the row header, (c, 0)
-    // the column header, (0, 0) empty.
+    // the column header, (0, 0) the model's corner text (CornerTextRole).
     static QString CellText(const QTableView* grid, int col, int row);
     // The point (viewport coordinates) lies on the top-left corner cell.
     static bool IsTopLeftCell(const QTableView* grid, QPoint p);
@@ -48,6 +54,9 @@ public:
     // The whole grid printed into the job already running on `job`, after
     // what it holds (a report's grid below the report text).
     static void PrintGridInJob(TMPrinter& job, const QTableView* grid, const QString& heading);
+    // Shows the model's corner text in the grid's top-left cell, with the
+    // row-header column kept wide enough for it. Call after setModel.
+    static void ShowCornerText(QTableView* grid);
     // The font commands on a result grid: the font one point larger (+1) or
     // smaller (-1), 6 to 72 points, rows size × 20/8 high; shrinking also
     // sets the default column width to 20 before the columns are fitted to

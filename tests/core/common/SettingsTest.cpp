@@ -128,7 +128,7 @@ TEST(MessageHelpers, HelpAndWebPages) {
     } cases[] = {
         {"web contents", base, true, false, 0, {base + "contents"}, {}, {}, {}},
         {"web topic", base, true, true, 2150, {base + "2150"}, {}, {}, {}},
-        {"web fails", base, false, false, 7, {base + "7"}, {}, {"WEB Site not accessible"}, {}},
+        {"web fails", base, false, false, 7, {base + "7"}, {}, {"WEB Site not accessible\n" + base + "7"}, {}},
         {"help file contents", "", true, true, 0, {}, {{"Ambrolux.hlp", 0}}, {}, {}},
         {"help file topic", "", true, true, 31, {}, {{"Ambrolux.hlp", 31}}, {}, {}},
         {"no help at all", "", true, false, 31, {}, {}, {}, {"The Help file was not found."}},
@@ -153,7 +153,7 @@ TEST(MessageHelpers, HelpAndWebPages) {
     RecordingMessages rec;
     cs.messages = &rec;
     OpenWebPage(cs, "https://www.helmridge.example/");  // no launcher in a bare session
-    EXPECT_EQ(rec.Errors(), std::vector<std::string>{"WEB Site not accessible"});
+    EXPECT_EQ(rec.Errors(), std::vector<std::string>{"WEB Site not accessible\nhttps://www.helmridge.example/"});
 }
 
 }  // namespace

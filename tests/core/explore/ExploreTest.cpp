@@ -190,13 +190,15 @@ TEST_F(ExploreTest, SelectionHeadersAndStatusTexts) {
     EXPECT_EQ(cols.Cell(0, 3), "Flat");
 }
 
-TEST_F(ExploreTest, NothingSelectedBeepsAndComputesNothing) {
+TEST_F(ExploreTest, NothingSelectedSaysSoAndComputesNothing) {
     for (ExploreRequest rq : {Columns({}), Reference(Diameter, {}), Reference(0, {Line})}) {
         messages.beeps = 0;
+        messages.entries.clear();
         ExploreGrid g = Page(rq, ExplorePage::Descriptives);
         EXPECT_EQ(g.RowCount(), 0);
         EXPECT_EQ(s.StatErrorCode, 1);
         EXPECT_EQ(messages.beeps, 1);
+        EXPECT_EQ(messages.Errors(), std::vector<std::string>{"No Variables Selected!"});
     }
 }
 

@@ -122,6 +122,11 @@ TEST(NPCalcUnitTest, TestsAgreeWithR) {
     std::string text;
     EXPECT_NEAR(RunTest(s, ref, &text).p, 0.2879161, 5e-7);
     EXPECT_NE(text.find("  m  by  g [1,2]"), std::string::npos) << text;
+
+    // The report names the data file above the selection, as every report does.
+    s.DataFilename = "/data/uw.amx";
+    RunTest(s, ref, &text);
+    EXPECT_NE(text.find("\nFile: /data/uw.amx\n  m  by  g [1,2]\n"), std::string::npos) << text;
 }
 
 TEST(NPCalcUnitTest, WilcoxonTakesZWheneverTheVarianceHasAValue) {

@@ -66,7 +66,7 @@ TEST(MsaVariablesTest, ReferenceStudyReproducesThePublishedFigures) {
     EXPECT_NEAR(static_cast<double>(f.sigmaE) / 0.19993, 1.0, 0.05);
     EXPECT_NEAR(static_cast<double>(f.sigmaA) / 0.22684, 1.0, 0.05);
     const std::string text = ReportText(pane);
-    EXPECT_NE(text.find("\t\tOverall            3.00       10      0.34        0.20      1.21     20.2%"), std::string::npos) << text;
+    EXPECT_NE(text.find("\t\tOverall               3       10      0.34        0.20      1.21     20.2%"), std::string::npos) << text;
     EXPECT_NE(text.find("\t\tOverall       0.44        0.23      1.38     23.0%"), std::string::npos) << text;
     EXPECT_NE(text.find("\t\tOverall     20.2%      23.0%      1.84       30.6%"), std::string::npos) << text;
 }
@@ -95,7 +95,7 @@ TEST(MsaVariablesTest, OneTrialAppraiserDoesNotShrinkTheTrialsPerRange) {
     EXPECT_NEAR(static_cast<double>(f.kbar), 3.0, 1e-15);
     EXPECT_NEAR(static_cast<double>(f.sigmaE), 0.2019, 5e-5);
     const std::string text = ReportText(pane);
-    EXPECT_NE(text.find("\t\tOverall            3.00       10"), std::string::npos) << text;
+    EXPECT_NE(text.find("\t\tOverall               3       10"), std::string::npos) << text;
 }
 
 TEST(MsaVariablesTest, AppraiserVariationUsesDStarOfTheAppraiserCountAlone) {
