@@ -439,12 +439,21 @@ TEST(ResultFormats, AnovaJsonReachesTheCertifiedDigits) {
         }
         if (set.J == 2001 && unshifted) {
             // Nine decimals: SS 160.080000000 and MS 20.010000000 outgrow
-            // their columns and still stand apart.
+            // their usual columns; they stand apart and stay aligned.
             const CliRun text = Cli("anova '" + file + "' --measure Response --groups Treatment --decimals 9");
             std::istringstream line(text.out.substr(text.out.find("Between")));
             std::string source, df, ss, ms, fText;
             line >> source >> df >> ss >> ms >> fText;
             EXPECT_EQ(df + " " + ss + " " + ms + " " + fText, "8 160.080000000 20.010000000 2,001.000");
+            // Where each row's sums of squares and mean squares end.
+            auto end = [&](const std::string& row, const std::string& number) {
+                const std::size_t at = text.out.find(row);
+                const std::size_t lineStart = text.out.rfind('\n', at) + 1;
+                return text.out.find(number, at) + number.size() - lineStart;
+            };
+            EXPECT_EQ(end("Between", "160.080000000"), end("Within", "180.000000000"));
+            EXPECT_EQ(end("Between", "160.080000000"), end("Total", "340.080000000"));
+            EXPECT_EQ(end("Between", "20.010000000"), end("Within", "0.010000000"));
         }
         std::remove(file.c_str());
     }

@@ -220,6 +220,16 @@ private slots:
         auto* m = f.GridOf(TWNormal_Form::DescTab)->model();
         QCOMPARE(m->rowCount(), 1);
         QCOMPARE(m->data(m->index(0, 1), Qt::DisplayRole).toString(), QString("2.67"));
+
+        // Three values: the A-D and L-M p-values are not available (grey
+        // 999.000), while Shapiro-Wilk's, valid from three values, shows.
+        tabs->setCurrentIndex(TWNormal_Form::NormTab);
+        m = f.GridOf(TWNormal_Form::NormTab)->model();
+        for (int col : {2, 6}) {
+            QCOMPARE(m->data(m->index(0, col), Qt::DisplayRole).toString(), QString("999.000 "));
+            QCOMPARE(m->data(m->index(0, col), Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
+        }
+        QVERIFY(m->data(m->index(0, 4), Qt::DisplayRole).toString() != QString("999.000 "));
     }
 };
 

@@ -344,15 +344,20 @@ bool RunOneway(Session& s, const OnewayRequest& rq, ReportDocument& pane, Oneway
     out.BodyFont(bodySize);
     out.WriteBlankLine();
     titleLine(s.GroupPlotRunInfo.MeasureName + " by " + s.GroupPlotRunInfo.GroupName + "[" + low + " to " + high + "]");
+    // The sums of squares and mean squares widen their columns to the widest
+    // of them, so many decimals keep the table aligned.
+    const std::string ssB = fmt(a.SSB, d), ssW = fmt(a.SSW, d), ssT = fmt(a.SSW + a.SSB, d);
+    const std::string msB = fmt(a.MSB, d), msW = fmt(a.MSW, d);
+    const int wSS = std::max({12, TextWidth(ssB) + 1, TextWidth(ssW) + 1, TextWidth(ssT) + 1});
+    const int wMS = std::max({12, TextWidth(msB) + 1, TextWidth(msW) + 1});
     out.SetUnderline();
-    out.WriteLine(PadLeft("Source", 10) + PadLeft("df", 10) + PadLeft("SS", 12) + PadLeft("MS", 12) +
+    out.WriteLine(PadLeft("Source", 10) + PadLeft("df", 10) + PadLeft("SS", wSS) + PadLeft("MS", wMS) +
                   PadLeft("F", 10) + PadLeft("p", 10));
     out.SetRegular();
-    out.WriteLine(PadLeft("Between", 10) + PadLeft(fmt(a.dfB, 0), 10) + PadLeft(fmt(a.SSB, d), 12) +
-                  PadLeft(fmt(a.MSB, d), 12) + PadLeft(fmt(a.F, 3), 10) + PadLeft(PS(a.p), 10));
-    out.WriteLine(PadLeft("Within", 10) + PadLeft(fmt(a.dfW, 0), 10) + PadLeft(fmt(a.SSW, d), 12) +
-                  PadLeft(fmt(a.MSW, d), 12));
-    out.WriteLine(PadLeft("Total", 10) + PadLeft(fmt(a.dfB + a.dfW, 0), 10) + PadLeft(fmt(a.SSW + a.SSB, d), 12));
+    out.WriteLine(PadLeft("Between", 10) + PadLeft(fmt(a.dfB, 0), 10) + PadLeft(ssB, wSS) + PadLeft(msB, wMS) +
+                  PadLeft(fmt(a.F, 3), 10) + PadLeft(PS(a.p), 10));
+    out.WriteLine(PadLeft("Within", 10) + PadLeft(fmt(a.dfW, 0), 10) + PadLeft(ssW, wSS) + PadLeft(msW, wMS));
+    out.WriteLine(PadLeft("Total", 10) + PadLeft(fmt(a.dfB + a.dfW, 0), 10) + PadLeft(ssT, wSS));
     out.WriteBlankLine();
     {
         // F and p only where the report has them: not for a single group or
