@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSplitter>
 
 #include "charts/CapabilityPages.h"
 #include "common/KeyFilters.h"
@@ -100,11 +99,7 @@ TForm_AttrCapability::TForm_AttrCapability(Session& session, QWidget* parent)
     page_ = new AttrCapabilityPage;
     page_->setMinimumSize(860, 520);
     InputLayout()->addWidget(page_, 1);
-    if (auto* splitter = findChild<QSplitter*>("ProcedureSplitter")) {
-        splitter->setStretchFactor(0, 1);
-        splitter->setStretchFactor(1, 0);
-        splitter->setSizes({740, 160});
-    }
+    GiveInputsTheRoom(740, 160);
 
     AddDataFileItems(this, "Attribute Capability Form");
     AddChartPageCommands(page_, this, *session.messages, FileMenu(), findChild<QAction*>("Print1"), ToolBar());

@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSplitter>
 #include <QToolBar>
 
 #include "charts/CapabilityPages.h"
@@ -35,12 +34,6 @@ ProcedureFormOptions FormOptions() {
     return o;
 }
 
-QLabel* Buddy(const QString& text, QWidget* to) {
-    auto* l = new QLabel(text);
-    l->setBuddy(to);
-    return l;
-}
-
 }  // namespace
 
 TForm_SixPack::TForm_SixPack(Session& session, QWidget* parent) : TProcedureForm(session, FormOptions(), parent) {
@@ -62,13 +55,13 @@ TForm_SixPack::TForm_SixPack(Session& session, QWidget* parent) : TProcedureForm
     calc_->setObjectName("CalcButton");
     calc_->setToolTip("Display the Six-Pack");
     calc_->setDefault(true);
-    row->addWidget(Buddy("&Measure:", measure_));
+    row->addWidget(BuddyLabel("&Measure:", measure_));
     row->addWidget(measure_);
     row->addSpacing(12);
-    row->addWidget(Buddy("Subgroup &Size:", size_));
+    row->addWidget(BuddyLabel("Subgroup &Size:", size_));
     row->addWidget(size_);
     row->addSpacing(12);
-    row->addWidget(Buddy("or Sample &Variable:", sample_));
+    row->addWidget(BuddyLabel("or Sample &Variable:", sample_));
     row->addWidget(sample_);
     row->addSpacing(12);
     row->addWidget(calc_);
@@ -78,11 +71,7 @@ TForm_SixPack::TForm_SixPack(Session& session, QWidget* parent) : TProcedureForm
     page_->setMinimumSize(900, 560);
     InputLayout()->addWidget(page_, 1);
     // The page takes the room; the report below holds the indices.
-    if (auto* splitter = findChild<QSplitter*>("ProcedureSplitter")) {
-        splitter->setStretchFactor(0, 1);
-        splitter->setStretchFactor(1, 0);
-        splitter->setSizes({760, 140});
-    }
+    GiveInputsTheRoom(760, 140);
 
     AddDataFileItems(this, "Capability Six-Pack Form");
     AddChartPageCommands(page_, this, *session.messages, FileMenu(), findChild<QAction*>("Print1"), ToolBar());

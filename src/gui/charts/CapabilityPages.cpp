@@ -77,6 +77,11 @@ void LastSubgroups(QCustomPlot* plot, const SixPackResult& r) {
     Points(plot, r.lastX, r.lastY, ChartRole::Data, 5);
     if (!r.lastX.empty()) {
         FitRange(plot->xAxis, r.lastX.front(), r.lastX.back());
+        // Subgroup and observation numbers are whole.
+        auto whole = QSharedPointer<QCPAxisTickerFixed>::create();
+        whole->setTickStep(1);
+        whole->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+        plot->xAxis->setTicker(whole);
         const auto [lo, hi] = std::minmax_element(r.lastY.begin(), r.lastY.end());
         FitRange(plot->yAxis, *lo, *hi, 0.1);
         Level(plot, static_cast<double>(r.mean), "Mean", ChartRole::Centre);
@@ -149,6 +154,8 @@ void CapabilityPlotPanel(QCustomPlot* plot, const SixPackResult& r) {
     plot->yAxis->setRange(0.4, rows + 0.6);
     FitRange(plot->xAxis, lo, hi);
     if (!r.indexLines.empty()) {
+        // Room right of the spans for the indices.
+        plot->xAxis->setRangeUpper(plot->xAxis->range().upper + 0.3 * plot->xAxis->range().size());
         QStringList lines;
         for (const std::string& l : r.indexLines) lines << QString::fromStdString(l);
         Note(plot, lines.join('\n'), Qt::AlignTop | Qt::AlignRight);
@@ -181,6 +188,20 @@ void SixPackPage::Draw(const SixPackResult& r, const QString& userTitle, bool ve
 
 namespace {
 
+// The mean rate and the optional target as labelled levels; [lo, hi] grows
+// to hold both.
+void TargetAndMeanLevels(QCustomPlot* plot, const AttrCapabilityResult& r, double& lo, double& hi) {
+    const double mean = static_cast<double>(r.rate);
+    lo = std::min(lo, mean);
+    hi = std::max(hi, mean);
+    if (r.haveTarget) {
+        lo = std::min(lo, r.target);
+        hi = std::max(hi, r.target);
+        Level(plot, r.target, "Target", ChartRole::SpecLimit);
+    }
+    Level(plot, mean, "Mean", ChartRole::Centre);
+}
+
 void CumulativePanel(QCustomPlot* plot, const AttrCapabilityResult& r) {
     Reset(plot);
     const QString rate = QString::fromStdString(r.rateName);
@@ -198,12 +219,7 @@ void CumulativePanel(QCustomPlot* plot, const AttrCapabilityResult& r) {
             lo = std::min(lo, y);
             hi = std::max(hi, y);
         }
-    if (r.haveTarget) {
-        lo = std::min(lo, r.target);
-        hi = std::max(hi, r.target);
-        Level(plot, r.target, "Target", ChartRole::SpecLimit);
-    }
-    Level(plot, static_cast<double>(r.rate), "Mean", ChartRole::Centre);
+    TargetAndMeanLevels(plot, r, lo, hi);
     if (!r.cumulative.x.empty()) FitRange(plot->xAxis, 1, r.cumulative.x.back(), 0.02);
     FitRange(plot->yAxis, lo, hi, 0.08);
     Titles(plot, "Cumulative " + rate, "Sample", rate);
@@ -214,19 +230,14 @@ void BySizePanel(QCustomPlot* plot, const AttrCapabilityResult& r) {
     Reset(plot);
     const QString rate = QString::fromStdString(r.rateName);
     Points(plot, r.rateBySize.x, r.rateBySize.y, ChartRole::Data, 5);
+    double lo = static_cast<double>(r.rate), hi = lo;
+    TargetAndMeanLevels(plot, r, lo, hi);
     if (!r.rateBySize.x.empty()) {
         const auto [xl, xh] = std::minmax_element(r.rateBySize.x.begin(), r.rateBySize.x.end());
         const auto [yl, yh] = std::minmax_element(r.rateBySize.y.begin(), r.rateBySize.y.end());
-        double lo = std::min(*yl, static_cast<double>(r.rate)), hi = std::max(*yh, static_cast<double>(r.rate));
-        if (r.haveTarget) {
-            lo = std::min(lo, r.target);
-            hi = std::max(hi, r.target);
-            Level(plot, r.target, "Target", ChartRole::SpecLimit);
-        }
         FitRange(plot->xAxis, *xl, *xh);
-        FitRange(plot->yAxis, lo, hi, 0.08);
+        FitRange(plot->yAxis, std::min(lo, *yl), std::max(hi, *yh), 0.08);
     }
-    Level(plot, static_cast<double>(r.rate), "Mean", ChartRole::Centre);
     Titles(plot, rate + " by " + QString::fromStdString(r.sizeName), QString::fromStdString(r.sizeName), rate);
     plot->replot();
 }

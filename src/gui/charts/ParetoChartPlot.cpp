@@ -12,6 +12,31 @@ namespace {
 
 QString Number(long double x, int decimals) { return QString::number(static_cast<double>(x), 'f', decimals); }
 
+// Category labels shortened to the width of one bar, so that neighbouring
+// labels never run into each other on a narrow chart. The width is the axis rect's at the last layout: a replot
+// after a resize brings the labels up to date.
+class FittedTextTicker : public QCPAxisTickerText {
+public:
+    explicit FittedTextTicker(QCPAxis* axis) : axis_(axis) {}
+
+protected:
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
+        const QString text = QCPAxisTickerText::getTickLabel(tick, locale, formatChar, precision);
+        const double span = axis_->range().size();
+        const int room = span > 0 ? static_cast<int>(axis_->axisRect()->width() / span * 0.95) : 0;
+        if (room <= 0) return text;
+        const QFontMetrics metrics(axis_->tickLabelFont());
+        // Only the category is shortened: a shortened number would read as
+        // another number.
+        QStringList lines = text.split('\n');
+        lines.front() = metrics.elidedText(lines.front(), Qt::ElideRight, room);
+        return lines.join('\n');
+    }
+
+private:
+    QCPAxis* axis_;
+};
+
 void DrawOne(QCustomPlot* plot, QCPAxisRect* rect, const ParetoChartData& c, const QString& countTitle) {
     QCPAxis* x = rect->axis(QCPAxis::atBottom);
     QCPAxis* y = rect->axis(QCPAxis::atLeft);
@@ -20,7 +45,7 @@ void DrawOne(QCustomPlot* plot, QCPAxisRect* rect, const ParetoChartData& c, con
     const bool table = m <= ParetoTableBars;
     const bool whole = std::all_of(c.bars.begin(), c.bars.end(),
                                    [](const ParetoBar& b) { return b.count == std::nearbyint(b.count); });
-    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    auto ticker = QSharedPointer<FittedTextTicker>::create(x);
     QVector<double> keys, counts, cumKeys, cumValues;
     for (int i = 0; i < m; ++i) {
         const ParetoBar& b = c.bars[static_cast<std::size_t>(i)];
@@ -33,9 +58,10 @@ void DrawOne(QCustomPlot* plot, QCPAxisRect* rect, const ParetoChartData& c, con
         cumKeys << i + 1;
         cumValues << static_cast<double>(b.cumPercent);
     }
-    // The row titles of the table, left of the first bar.
-    const double left = 0.5 - (table ? 0.45 : 0.0);
-    if (table) ticker->addTick(left, "\nCount\nPercent\nCum %");
+    // The row titles of the table take the room of one bar left of the first,
+    // reaching into the margin beneath the count axis.
+    const double left = table ? -0.5 : 0.5;
+    if (table) ticker->addTick(-0.25, "\nCount\nPercent\nCum %");
     x->setTicker(ticker);
     x->setTickLabelRotation(table ? 0 : 90);
     x->setRange(left, m + 0.5);
@@ -109,6 +135,9 @@ void ParetoChartPlot::Draw(const ParetoResult& r, const QString& userTitle) {
     SetChartTitle(plot_, ChartTitleLines(userTitle, {QString::fromStdString(r.title)}));
     for (int i = 0; i < count && i < plot_->axisRectCount(); ++i)
         DrawOne(plot_, plot_->axisRect(i), r.charts[static_cast<std::size_t>(i)], QString::fromStdString(r.countTitle));
+    // The first pass lays the axis rects out; the second fits the labels to
+    // their bars.
+    plot_->replot();
     plot_->replot();
 }
 

@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSplitter>
 #include <QToolBar>
 #include <qcustomplot.h>
 
@@ -39,12 +38,6 @@ ProcedureFormOptions FormOptions() {
     return o;
 }
 
-QLabel* Buddy(const QString& text, QWidget* to) {
-    auto* l = new QLabel(text);
-    l->setBuddy(to);
-    return l;
-}
-
 }  // namespace
 
 TForm_Pareto::TForm_Pareto(Session& session, QWidget* parent) : TProcedureForm(session, FormOptions(), parent) {
@@ -71,13 +64,13 @@ TForm_Pareto::TForm_Pareto(Session& session, QWidget* parent) : TProcedureForm(s
     calc_->setObjectName("CalcButton");
     calc_->setToolTip("Display the Pareto Chart");
     calc_->setDefault(true);
-    row->addWidget(Buddy("C&ategory:", category_));
+    row->addWidget(BuddyLabel("C&ategory:", category_));
     row->addWidget(category_);
-    row->addWidget(Buddy("C&ount:", count_));
+    row->addWidget(BuddyLabel("C&ount:", count_));
     row->addWidget(count_);
-    row->addWidget(Buddy("&By:", by_));
+    row->addWidget(BuddyLabel("&By:", by_));
     row->addWidget(by_);
-    row->addWidget(Buddy("Ot&her after:", other_));
+    row->addWidget(BuddyLabel("Ot&her after:", other_));
     row->addWidget(other_);
     row->addWidget(calc_);
     row->addStretch(1);
@@ -103,11 +96,7 @@ TForm_Pareto::TForm_Pareto(Session& session, QWidget* parent) : TProcedureForm(s
                           chartMenu);
     InputLayout()->addWidget(tools);
     InputLayout()->addWidget(plot_, 1);
-    if (auto* splitter = findChild<QSplitter*>("ProcedureSplitter")) {
-        splitter->setStretchFactor(0, 1);
-        splitter->setStretchFactor(1, 0);
-        splitter->setSizes({560, 200});
-    }
+    GiveInputsTheRoom(560, 200);
     AddDataFileItems(this, "Pareto Chart Form");
     connect(calc_, &QPushButton::clicked, this, &TForm_Pareto::CalcButtonClick);
     resize(1000, 820);

@@ -1,6 +1,7 @@
 #include "procedure/ColumnChoice.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QSignalBlocker>
 
 #include "session/Session.h"
@@ -21,6 +22,12 @@ void FillColumnChoice(QComboBox* box, Session& s, const QString& noneText) {
 
 int ColumnOfChoice(const QComboBox* box) {
     return box->currentIndex() < 0 ? 0 : box->currentData().toInt();
+}
+
+QLabel* BuddyLabel(const QString& text, QWidget* to) {
+    auto* l = new QLabel(text);
+    l->setBuddy(to);
+    return l;
 }
 
 }  // namespace amx::gui

@@ -6,6 +6,8 @@
 #include <QString>
 
 class QComboBox;
+class QLabel;
+class QWidget;
 
 namespace amx {
 struct Session;
@@ -17,5 +19,8 @@ namespace amx::gui {
 void FillColumnChoice(QComboBox* box, Session& s, const QString& noneText = {});
 // The chosen column; 0 for the "none" item or an empty list.
 int ColumnOfChoice(const QComboBox* box);
+
+// The caption beside a choice; its mnemonic moves the focus to `to`.
+QLabel* BuddyLabel(const QString& text, QWidget* to);
 
 }  // namespace amx::gui

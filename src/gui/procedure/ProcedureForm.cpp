@@ -232,6 +232,14 @@ void TProcedureForm::BuildMenusAndTools() {
     UpdateResizeButton();
 }
 
+void TProcedureForm::GiveInputsTheRoom(int inputsHeight, int reportHeight) {
+    if (auto* splitter = findChild<QSplitter*>("ProcedureSplitter")) {
+        splitter->setStretchFactor(0, 1);
+        splitter->setStretchFactor(1, 0);
+        splitter->setSizes({inputsHeight, reportHeight});
+    }
+}
+
 int TProcedureForm::Decimals() const {
     if (decimals_->cleanText().trimmed().isEmpty())
         return options_.emptiedDecimals >= 0 ? options_.emptiedDecimals : options_.defaultDecimals;

@@ -133,6 +133,9 @@ protected:
     // `ratio`: every report pane and the sizes of later runs. A window that
     // keeps reports outside its panes scales those as well.
     virtual void ScaleReportText(double ratio);
+    // For a window whose inputs hold a chart page: the inputs take the
+    // height first, the report keeps `reportHeight` pixels.
+    void GiveInputsTheRoom(int inputsHeight, int reportHeight);
 
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
