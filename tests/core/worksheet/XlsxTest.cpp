@@ -17,6 +17,7 @@
 
 #include "session/Session.h"
 #include "worksheet/DataFile.h"
+#include "worksheet/TextFile.h"
 #include "worksheet/DataList.h"
 
 namespace amx {
