@@ -143,7 +143,7 @@ int RunVarChart(VarChartOptions o) {
     s.messages = &messages;
     s.ControlTests = LoadControlTestSettings(s);
     if (!LoadDataFile(s, o.source)) return 1;
-    results.SetSource(s, o.source.file);
+    results.SetSource(s, s.DataFilename);
 
     // The tests window.
     if (const int rc = ApplyControlTestOptions(o.tests, s.ControlTests, "varchart")) return rc;

@@ -2,25 +2,44 @@
 
 #include "session/Session.h"
 #include "worksheet/TextFile.h"
+#include "worksheet/statfiles/StatFile.h"
 #include "worksheet/xlsx/Xlsx.h"
 
 namespace amx {
 
+bool OpenDataFile(Session& s, const std::string& fileName, const std::string& sheet, const LoadProgress& progress,
+                  const SaveAsFn& saveAs) {
+    if (!sheet.empty()) return WorkbookToDataGrid(s, fileName, sheet, progress, saveAs);
+    return FileToDataGrid(s, fileName, progress, saveAs);
+}
+
 bool FileToDataGrid(Session& s, const std::string& fileName, const LoadProgress& progress, const SaveAsFn& saveAs) {
     if (IsWorkbookFile(fileName)) return WorkbookToDataGrid(s, fileName, {}, progress, saveAs);
+    if (const StatFileFormat stat = StatFileFormatOf(fileName); stat != StatFileFormat::None)
+        return StatFileToDataGrid(s, fileName, stat, progress, saveAs);
     return TextFileToDataGrid(s, fileName, progress, saveAs);
 }
 
 namespace {
 
 // Writes the worksheet in the format its name asks for. `why` tells what the
-// format could not hold.
+// format could not hold; `notes` what it kept otherwise than the worksheet.
 bool WriteByName(const Worksheet& ws, const std::string& fileName, bool namesWanted, bool selectionOnly,
-                 bool descriptionsWanted, const CellBlock& selection, std::string& why) {
+                 bool descriptionsWanted, const CellBlock& selection, std::string& why, StatWriteNotes& notes) {
     if (IsWorkbookName(fileName)) {
         const bool written = WriteWorkbook(ws, fileName, namesWanted, selectionOnly, descriptionsWanted, selection, why);
         if (why != XlsxCellTooLongText) why.clear();
         return written;
+    }
+    if (const StatFileFormat stat = StatFileFormatOfName(fileName); stat != StatFileFormat::None) {
+        if (!IsWritableStatFormat(stat)) {
+            // Text under this name would not open again as what it claims to be.
+            why = "A " + StatFileKindText(stat) + " can be opened but not written. Save as .sav, .dta, .xlsx or a "
+                  "data file instead.";
+            return false;
+        }
+        return WriteStatFile(ws, fileName, stat, namesWanted, selectionOnly, descriptionsWanted, selection, why,
+                             notes);
     }
     return WriteTextFile(ws, fileName, namesWanted, selectionOnly, descriptionsWanted, selection);
 }
@@ -30,9 +49,15 @@ bool WriteByName(const Worksheet& ws, const std::string& fileName, bool namesWan
 bool SaveFile(Session& s, const std::string& fileName, bool namesWanted, bool selectionOnly,
               bool descriptionsWanted, const CellBlock& selection) {
     std::string why;
-    if (!WriteByName(s.worksheet, fileName, namesWanted, selectionOnly, descriptionsWanted, selection, why)) {
+    StatWriteNotes notes;
+    if (!WriteByName(s.worksheet, fileName, namesWanted, selectionOnly, descriptionsWanted, selection, why, notes)) {
         s.messages->Error(why.empty() ? std::string(ErrorWritingFileText) : why);
         return false;
+    }
+    if (!notes.lines.empty()) {
+        std::string text;
+        for (const auto& line : notes.lines) text += (text.empty() ? "" : "\n") + line;
+        s.messages->Warning(text);
     }
     if (!selectionOnly) {
         s.DataFilename = fileName;

@@ -43,6 +43,9 @@ struct WorksheetState {
     // The columns of DataFilename when reading it cut them to MaxColumns
     // (0 when nothing was cut): saving over that file asks first.
     int TruncatedFileColumns = 0;
+    // Statistics-package files: variables with value labels read as their
+    // codes instead of the labels' texts.
+    bool StatValueCodes = false;
 
     // The two shared lists SetupVarList fills for the group pick lists.
     std::vector<std::string> VarListNames;
