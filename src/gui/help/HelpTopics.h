@@ -20,5 +20,7 @@ inline constexpr int CapabilityPlot = 3250;
 inline constexpr int FixedDistParam = 3260;
 inline constexpr int DistCalc = 3270;
 inline constexpr int WeightCases = 7450;
+inline constexpr int DatabaseQuery = 8400;
+inline constexpr int StatisticsFiles = 8410;
 
 }  // namespace amx::gui::help_topic
