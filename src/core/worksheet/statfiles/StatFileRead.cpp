@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "session/Session.h"
 #include "worksheet/CellText.h"
@@ -423,6 +424,102 @@ bool StataFileEndsWhole(const std::string& fileName) {
            std::fread(tail, 1, sizeof tail, f.get()) == sizeof tail && std::memcmp(tail, kClose, sizeof tail) == 0;
 }
 
+// ReadStat's own file access reads a row at a time and asks the system for
+// the position before every progress report: two system calls per row, a
+// third of the time of a million-row file. This one reads 1 MiB at a time
+// and keeps the position itself.
+class BufferedStatInput {
+public:
+    void Attach(readstat_parser_t* p) {
+        readstat_set_open_handler(p, &BufferedStatInput::Open);
+        readstat_set_close_handler(p, &BufferedStatInput::Close);
+        readstat_set_seek_handler(p, &BufferedStatInput::Seek);
+        readstat_set_read_handler(p, &BufferedStatInput::Read);
+        readstat_set_update_handler(p, &BufferedStatInput::Update);
+        readstat_set_io_ctx(p, this);
+    }
+    ~BufferedStatInput() {
+        if (file_) std::fclose(file_);
+    }
+
+private:
+    static BufferedStatInput& Of(void* ctx) { return *static_cast<BufferedStatInput*>(ctx); }
+
+    static int Open(const char* path, void* ctx) {
+        auto& in = Of(ctx);
+        if (in.file_) std::fclose(in.file_);
+        in.file_ = std::fopen(path, "rb");
+        in.position_ = 0;
+        in.start_ = in.end_ = 0;
+        if (!in.file_) return -1;
+        in.buffer_.resize(kBufferBytes);
+        return 0;
+    }
+    static int Close(void* ctx) {
+        auto& in = Of(ctx);
+        if (in.file_) std::fclose(in.file_);
+        in.file_ = nullptr;
+        return 0;
+    }
+    static readstat_off_t Seek(readstat_off_t offset, readstat_io_flags_t whence, void* ctx) {
+        auto& in = Of(ctx);
+        if (!in.file_) return -1;
+        readstat_off_t target = offset;
+        if (whence == READSTAT_SEEK_CUR) {
+            target = in.position_ + offset;
+        } else if (whence == READSTAT_SEEK_END) {
+            if (fseeko(in.file_, 0, SEEK_END) != 0) return -1;
+            target = ftello(in.file_) + offset;
+            in.start_ = in.end_ = 0;  // the buffer no longer follows the stream
+        }
+        if (target < 0) return -1;
+        // Inside the buffer: no system call.
+        if (target >= in.start_ && target <= in.end_) {
+            in.position_ = target;
+            return target;
+        }
+        if (fseeko(in.file_, target, SEEK_SET) != 0) return -1;
+        in.position_ = in.start_ = in.end_ = target;
+        return target;
+    }
+    static ssize_t Read(void* out, std::size_t bytes, void* ctx) {
+        auto& in = Of(ctx);
+        if (!in.file_) return -1;
+        auto* to = static_cast<char*>(out);
+        std::size_t done = 0;
+        while (done < bytes) {
+            if (in.position_ >= in.end_ && !in.Refill()) break;
+            const auto from = static_cast<std::size_t>(in.position_ - in.start_);
+            const std::size_t n = std::min(bytes - done, static_cast<std::size_t>(in.end_ - in.position_));
+            std::memcpy(to + done, in.buffer_.data() + from, n);
+            done += n;
+            in.position_ += static_cast<readstat_off_t>(n);
+        }
+        if (done == 0 && bytes > 0 && std::ferror(in.file_)) return -1;
+        return static_cast<ssize_t>(done);
+    }
+    static readstat_error_t Update(long fileSize, readstat_progress_handler progress, void* userCtx, void* ctx) {
+        if (!progress || fileSize <= 0) return READSTAT_OK;
+        const double done = static_cast<double>(Of(ctx).position_) / static_cast<double>(fileSize);
+        return progress(done, userCtx) == READSTAT_HANDLER_OK ? READSTAT_OK : READSTAT_ERROR_USER_ABORT;
+    }
+
+    // The next block from the file at the current position.
+    bool Refill() {
+        if (fseeko(file_, position_, SEEK_SET) != 0) return false;
+        const std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+        start_ = position_;
+        end_ = position_ + static_cast<readstat_off_t>(got);
+        return got > 0;
+    }
+
+    static constexpr std::size_t kBufferBytes = 1 << 20;
+    std::FILE* file_ = nullptr;
+    std::vector<char> buffer_;
+    readstat_off_t position_ = 0;      // where the parser is
+    readstat_off_t start_ = 0, end_ = 0;  // the file's bytes the buffer holds
+};
+
 struct ParserFree {
     void operator()(readstat_parser_t* p) const { readstat_parser_free(p); }
 };
@@ -443,6 +540,8 @@ bool ReadStatFile(const std::string& fileName, StatFileFormat format, bool value
         if (!parser) throw std::bad_alloc();
         StatSheetBuilder builder(PackageOf(format), valueCodes, bytes, progress);
         builder.Attach(parser.get());
+        BufferedStatInput input;
+        input.Attach(parser.get());
         const readstat_error_t e = Parse(parser.get(), format, fileName, &builder);
         if (builder.outOfMemory) throw std::bad_alloc();
         if (e != READSTAT_OK) {
