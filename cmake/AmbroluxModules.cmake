@@ -28,9 +28,9 @@ function(amx_test_compile_options target)
 endfunction()
 
 # A test program per folder of tests/<layer>/<name>, from every .cpp in it,
-# registered test by test with CTest.
+# registered test by test with CTest; PROPERTIES go to every test.
 function(amx_gtest target dir)
-  cmake_parse_arguments(ARG "" "TIMEOUT;PCH" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;PCH" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -43,7 +43,10 @@ function(amx_gtest target dir)
       AMX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
       AMX_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
   if(ARG_TIMEOUT)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    list(APPEND ARG_PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  if(ARG_PROPERTIES)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${ARG_PROPERTIES})
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
   endif()

@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 #include "session/Session.h"
 #include "worksheet/DataFile.h"
+#include "worksheet/TextFile.h"
 
 namespace amx::fuzz {
 

@@ -29,6 +29,7 @@
 #include "spc/AttrChartForm.h"
 #include "spc/VarSetupForm.h"
 #include "worksheet/ConfigureSaveDialog.h"
+#include "worksheet/DatabaseQueryForm.h"
 #include "worksheet/DataForm.h"
 
 using namespace amx;
@@ -108,6 +109,9 @@ private slots:
             QWidget* w = WindowRegistry::Create("TAddFileVariable");
             w->setProperty("AType", 2);
             return w;
+        });
+        QTest::newRow("database query") << help_topic::DatabaseQuery << Maker([] {
+            return static_cast<QWidget*>(new TDatabaseQueryForm(App().EnsureDataEditor()));
         });
         QTest::newRow("configure save") << 7200 << Maker([] {
             return new TConfigureSaveForm(SaveChoices{});

@@ -9,6 +9,7 @@
 #include "GuiTestSupport.h"
 #include "shell/MainForm.h"
 #include "worksheet/DataFile.h"
+#include "worksheet/TextFile.h"
 #include "worksheet/DataForm.h"
 
 using namespace amx;

@@ -72,7 +72,7 @@ int RunAnova(const AnovaOptions& o) {
     OnewayRun run;
     if (!RunOneway(s, rq, pane, run)) return 1;
     ResultOutput out("anova", o.output);
-    out.SetSource(s, o.source.file);
+    out.SetSource(s, s.DataFilename);
     if (!o.page.empty()) {
         bool known = false;
         for (const auto& entry : run.tables) known = known || entry.first == o.page;

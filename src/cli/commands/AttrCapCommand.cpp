@@ -99,7 +99,7 @@ int RunAttrCap(const AttrCapOptions& o) {
     const AttrCapabilityResult r = AnalyseAttributeCapability(s, req);
     if (!r.ok) return 1;
     ResultOutput out("attrcap", o.output);
-    out.SetSource(s, o.source.file);
+    out.SetSource(s, s.DataFilename);
     ResultTable summary = r.summary;
     summary.caption = r.title;
     out.Table("summary", summary);

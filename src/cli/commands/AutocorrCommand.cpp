@@ -72,7 +72,7 @@ int RunAutocorr(const AutocorrOptions& o) {
     WriteAutocorrelationBody(s, writer, ri.MeasureName, res, o.decimals);
 
     ResultOutput out("autocorr", o.output);
-    out.SetSource(s, o.source.file);
+    out.SetSource(s, s.DataFilename);
     // The text report already lists every lag; the table is for machines.
     if (o.output.format != OutputFormat::Text) out.Table("autocorrelation", AutocorrelationTable(s, res, o.decimals));
     if (!out.Csv()) out.Report(pane);

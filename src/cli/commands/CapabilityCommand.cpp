@@ -223,7 +223,7 @@ int RunCapability(CapabilityCliOptions o) {
         return 1;
     }
     ResultOutput out("capability", o.output);
-    out.SetSource(s, o.source.file);
+    out.SetSource(s, s.DataFilename);
     ResultTable stats = r.stats;
     stats.caption = "Statistics: " + r.setLabel;
     out.Table("statistics", stats);

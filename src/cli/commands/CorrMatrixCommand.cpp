@@ -77,7 +77,7 @@ int RunCorrMatrix(const CorrMatrixOptions& o) {
     CorrMatrixResult result = ComputeCorrMatrix(s, rq);
     result.grid.caption = result.title;
     ResultOutput out("corrmatrix", o.output);
-    out.SetSource(s, o.source.file);
+    out.SetSource(s, s.DataFilename);
     out.Table("matrix", result.grid);
     return out.Finish();
 }

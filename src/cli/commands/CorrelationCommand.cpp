@@ -61,7 +61,7 @@ int RunCorrelation(CorrelationOptions o) {
     Session session;
     StderrMessages messages;
     session.messages = &messages;
-    if (!o.source.file.empty()) {
+    if (o.source.Given()) {
         if (!LoadDataFile(session, o.source)) return 1;
         const std::vector<std::string> names = SplitList(o.columnsText);
         std::vector<int> cols;
@@ -128,9 +128,7 @@ const CliCommandRegistration kCorrelation{
             "--n1 --n2), or take them from FILE: --columns V1,V2 (one-sample), V1,V2,V3 (dependent: r12 =\n"
             "r(V1,V2), r23 = r(V2,V3), r13 = r(V1,V3)), or --reference R --columns V1,V2 --codes K1,K2\n"
             "(independent: r(V1,V2) within each of the two groups of R).");
-        app.add_option("FILE", o->source.file, "data file for --columns (optional)");
-        app.add_option("--sheet", o->source.sheet, "the sheet of a workbook to read, by name or number")
-            ->type_name("NAME|N");
+        AddDataFileArgument(app, o->source, "FILE", nullptr, DataSourceNeed::Optional);
         const char* fields = "Options (the window's fields)";
         CorrelationTestRequest& rq = o->request;
         app.add_option("--test", o->testText, "one-sample (default), independent or dependent")

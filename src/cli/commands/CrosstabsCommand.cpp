@@ -124,7 +124,7 @@ int RunCrosstabs(const CrosstabsOptions& o) {
         if (!found) return CrosstabsUsage("Unknown statistic: " + item + " (chi, phi, lambda, fisher, mcnemar, kappa, all)");
     }
     const bool typed = !o.tableText.empty();
-    if (typed == !o.source.file.empty()) return CrosstabsUsage("Give either FILE with --cols and --rows, or --table");
+    if (typed == o.source.Given()) return CrosstabsUsage("Give either FILE with --cols and --rows, or --table");
     if (!typed && (o.colsText.empty() || o.rowsText.empty())) return CrosstabsUsage("--cols and --rows choose the two columns");
 
     Session s;
@@ -171,7 +171,7 @@ int RunCrosstabs(const CrosstabsOptions& o) {
     }
 
     ResultOutput out("crosstabs", o.output);
-    if (!typed) out.SetSource(s, o.source.file);
+    if (!typed) out.SetSource(s, s.DataFilename);
     out.Table("table", m.Grid(s, st));
     ReportDocument pane;
     m.WriteReport(s, st, pane);
@@ -189,8 +189,7 @@ const CliCommandRegistration kCrosstabs{
         app.description(
             "The Crosstabs window without a desktop: the table as an aligned grid, then the report of the\n"
             "chosen statistics. Count two columns of FILE, or type the table with --table.");
-        app.add_option("FILE", o->source.file, "data file (.amx, .dat, .txt, .csv, .xlsx ...); '-' reads standard input");
-        app.add_option("--sheet", o->source.sheet, "the sheet of a workbook to read, by name or number")->type_name("NAME|N");
+        AddDataFileArgument(app, o->source, "FILE", nullptr, DataSourceNeed::Optional);
         const char* what = "The table";
         app.add_option("--cols", o->colsText, "the column variable (name or number)")->type_name("COL")->group(what);
         app.add_option("--rows", o->rowsText, "the row variable (name or number)")->type_name("COL")->group(what);

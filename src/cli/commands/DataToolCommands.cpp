@@ -32,7 +32,7 @@ struct Output {
 };
 
 void AddInOut(CLI::App& app, Output& o, bool writes) {
-    AddDataFileArgument(app, o.in, "IN");
+    AddDataFileArgument(app, o.in, "IN", writes ? &o.out : nullptr);
     if (!writes) return;
     app.add_option("OUT", o.out, "the file to write (tab-separated text, or a workbook for an .xlsx name)");
     app.add_option("-o,--output", o.output, "the file to write, as OUT");

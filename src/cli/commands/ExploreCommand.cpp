@@ -53,7 +53,7 @@ struct ExploreOptions {
 int RunExplore(ExploreOptions o) {
     ExploreRequest& rq = o.rq;
     rq.decimals = o.decimals;
-    const std::string &file = o.source.file, &customText = o.customText, &pagesText = o.pagesText,
+    const std::string &customText = o.customText, &pagesText = o.pagesText,
                       &sectionsText = o.sectionsText, &rtfPath = o.rtfPath;
     if (const std::string problem = ExploreSelectionProblem(o.selection); !problem.empty()) return ExploreUsage(problem);
 
@@ -101,7 +101,7 @@ int RunExplore(ExploreOptions o) {
     ResultOutput out("explore", o.output);
     if (out.Csv() && tablePages != 1)
         return ExploreUsage("--format csv writes one table: choose one result page with --pages");
-    out.SetSource(s, file);
+    out.SetSource(s, s.DataFilename);
 
     ExploreState st;
     bool reportWanted = !rtfPath.empty();

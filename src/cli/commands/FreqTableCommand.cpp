@@ -60,7 +60,7 @@ int RunFreqTable(const FreqTableCliOptions& o) {
     }
     if (!table.message.empty()) std::fprintf(stderr, "%s\n", table.message.c_str());
     ResultOutput out("freqtable", o.output);
-    out.SetSource(s, o.source.file);
+    out.SetSource(s, s.DataFilename);
     out.Table("frequencies", table);
     return out.Finish();
 }

@@ -128,7 +128,7 @@ int RunGroupPlot(const GroupPlotOptionsCli& o) {
         return 1;
     }
     ResultOutput out("groupplot", o.output);
-    out.SetSource(s, o.source.file);
+    out.SetSource(s, s.DataFilename);
     out.Table("groups", GroupPlotTable(s, d, o.decimals));
     if (!o.svg.empty() || !o.png.empty())
         if (WriteFiles(d, o) != 0) return 1;

@@ -95,7 +95,7 @@ int RunHistogram(HistogramCliOptions o) {
     if (!c.message.empty()) std::fprintf(stderr, "%s\n", c.message.c_str());
 
     ResultOutput out("histogram", o.output);
-    out.SetSource(s, o.source.file);
+    out.SetSource(s, s.DataFilename);
     ResultTable t;
     t.caption = "Intervals";
     t.header = {"Midpoint", view.relative ? "Relative Frequency" : "Count"};

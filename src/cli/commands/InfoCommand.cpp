@@ -56,12 +56,12 @@ int RunInfo(const InfoOptions& o) {
                               s.worksheet.Description(DescriptionRow::LSL, c)});
         }
         ResultOutput out("info", o.output);
-        out.SetSource(s, o.source.file);
+        out.SetSource(s, s.DataFilename);
         out.Table("columns", t);
         return out.Finish();
     }
 
-    std::printf("File: %s\n", o.source.file.c_str());
+    std::printf("File: %s\n", s.DataFilename.c_str());
     std::printf("Columns: %d\n", MaxCol(s));
     std::printf("Rows: %d\n", dl.Ncount);
     for (int c = 1; c <= MaxCol(s); ++c) {

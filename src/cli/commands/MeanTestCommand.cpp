@@ -93,9 +93,9 @@ int RunMeanTest(const MeanTestOptions& o) {
 
     const bool byColumns = !o.columnsText.empty();
     const bool byReference = !o.measureText.empty() || !o.referenceText.empty() || !o.levelsText.empty();
-    if (o.source.file.empty() && (byColumns || byReference))
+    if (!o.source.Given() && (byColumns || byReference))
         return MeanTestUsage("--columns and --measure/--reference/--levels need a data FILE");
-    if (!o.source.file.empty()) {
+    if (o.source.Given()) {
         if (byColumns == byReference)
             return MeanTestUsage("With FILE give either --columns A[,B] or --measure M --reference R --levels L1[,L2]");
         if (!LoadDataFile(s, o.source)) return 1;
@@ -155,7 +155,7 @@ int RunMeanTest(const MeanTestOptions& o) {
     ReportDocument pane;
     if (!m.Calculate(s, pane, true)) return 1;
     ResultOutput out("meantest", o.output);
-    if (!o.source.file.empty()) out.SetSource(s, o.source.file);
+    if (!s.DataFilename.empty()) out.SetSource(s, s.DataFilename);
     if (o.output.format != OutputFormat::Text) out.Table("summary", m.SummaryTable());
     if (!out.Csv()) out.Report(pane);
     if (!SaveRtfReport(pane, o.rtfPath, "File Error!")) return 1;
@@ -172,8 +172,7 @@ const CliCommandRegistration kMeanTest{
             "Numbers typed after a load replace the loaded ones; a typed mean, dispersion or r12 drops the\n"
             "Levene and ADM lines, which only data from FILE give. A paired test from columns always uses\n"
             "the rows where both columns hold a value.");
-        app.add_option("FILE", o->source.file, "data file (.amx, .dat, .txt, .csv, .xlsx ...); '-' reads standard input");
-        app.add_option("--sheet", o->source.sheet, "the sheet of a workbook to read, by name or number")->type_name("NAME|N");
+        AddDataFileArgument(app, o->source, "FILE", nullptr, DataSourceNeed::Optional);
         const char* choices = "Choices";
         app.add_option("--test", o->testText, "one-mean, one-variance, independent (default) or paired")
             ->type_name("TEST")

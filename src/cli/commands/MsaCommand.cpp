@@ -123,7 +123,7 @@ int RunMsa(const MsaOptions& o) {
     if (RefuseTextMeasurements(s, setup, st)) return 1;
     const MsaItemMatrix mx = BuildItemMatrix(s, setup, st);
     ResultOutput out("msa", o.output);
-    out.SetSource(s, o.source.file);
+    out.SetSource(s, s.DataFilename);
     if (page != "report") out.Table("items", ItemAnalysisGrid(s, mx, st.decimals).Table());
     ReportDocument pane;
     if (page != "items" || !o.rtfPath.empty()) WriteMsaReport(s, setup, st, mx, pane);

@@ -91,7 +91,7 @@ int RunNonparametric(const NonparametricOptions& o) {
     NPResult res;
     if (!RunNPTest(s, rq, pane, res)) return 1;
     ResultOutput out("nonparametric", o.output);
-    out.SetSource(s, o.source.file);
+    out.SetSource(s, s.DataFilename);
     if (o.output.format != OutputFormat::Text) out.Table("test", res.table);
     out.Report(pane);
     if (!SaveRtfReport(pane, o.rtfPath, "File Error!")) return 1;

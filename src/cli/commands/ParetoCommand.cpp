@@ -66,7 +66,7 @@ int RunPareto(const ParetoOptions& o) {
     const ParetoResult r = AnalysePareto(s, req);
     if (!r.ok) return 1;
     ResultOutput out("pareto", o.output);
-    out.SetSource(s, o.source.file);
+    out.SetSource(s, s.DataFilename);
     if (req.byColumn != 0) {
         out.Table("pareto", ByLevelTable(r, o.by));
     } else {

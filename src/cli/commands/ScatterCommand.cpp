@@ -99,7 +99,7 @@ int RunScatter(const ScatterOptions& o) {
     if (!r.refusal.empty() || r.regressionError) return 1;
 
     ResultOutput out("scatter", o.output);
-    out.SetSource(s, o.source.file);
+    out.SetSource(s, s.DataFilename);
     ResultTable t;
     t.caption = "Coefficients";
     t.header = {"Coefficient", "Value"};

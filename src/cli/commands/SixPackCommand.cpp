@@ -86,7 +86,7 @@ int RunSixPack(const SixPackOptions& o) {
     const SixPackResult r = AnalyseSixPack(s, req);
     if (!r.ok) return 1;
     ResultOutput out("sixpack", o.output);
-    out.SetSource(s, o.source.file);
+    out.SetSource(s, s.DataFilename);
     ResultTable indices = r.indices;
     indices.caption = r.title;
     out.Table("indices", indices);

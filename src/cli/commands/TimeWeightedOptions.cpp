@@ -155,7 +155,7 @@ int RunTimeWeighted(const SeriesOptions& o, const TimeWeightedRun& run) {
     run.writeBody(s, writer, o.decimals);
 
     ResultOutput out(run.command, o.output);
-    out.SetSource(s, o.source.file);
+    out.SetSource(s, s.DataFilename);
     if (!out.Csv()) out.Report(pane);
     out.Table("points", ToResultTable(run.points(s, o.decimals), run.title + ": " + series.measureName));
     if (run.extraTables && o.output.format == OutputFormat::Json)

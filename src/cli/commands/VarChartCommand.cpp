@@ -306,7 +306,7 @@ int VarChartCommand(const VarChartOptions& o) {
     s.messages = &messages;
     s.ControlTests = LoadControlTestSettings(s);
     if (!LoadDataFile(s, o.source)) return 1;
-    results.SetSource(s, o.source.file);
+    results.SetSource(s, s.DataFilename);
     if (const int rc = ApplyControlTestOptions(o.tests, s.ControlTests, "varchart")) return rc;
 
     VarChartRequest rq;

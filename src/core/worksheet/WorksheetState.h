@@ -44,6 +44,9 @@ struct WorksheetState {
     // The columns of DataFilename when reading it cut them to MaxColumns
     // (0 when nothing was cut): saving over that file asks first.
     int TruncatedFileColumns = 0;
+    // Statistics-package files: variables with value labels read as their
+    // codes instead of the labels' texts.
+    bool StatValueCodes = false;
 
     // A desktop editor may hold a value still being typed into a cell. Every
     // read of the worksheet for an analysis (EnsureDataCurrent) first lets it

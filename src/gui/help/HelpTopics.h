@@ -29,5 +29,7 @@ inline constexpr int Cusum = 8010;
 inline constexpr int Ewma = 8020;
 inline constexpr int RunChart = 8030;
 inline constexpr int ChartPerformance = 8040;
+inline constexpr int DatabaseQuery = 8400;
+inline constexpr int StatisticsFiles = 8410;
 
 }  // namespace amx::gui::help_topic

@@ -37,7 +37,11 @@ QString FileDialogs::SaveFileName(QWidget* parent, const QString& initialPath, c
     dlg.setDefaultSuffix("amx");
     // A name typed without an extension takes the chosen filter's.
     QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg](const QString& f) {
-        dlg.setDefaultSuffix(f.contains("*.xlsx") && !f.contains("*.amx") ? "xlsx" : "amx");
+        // A filter of one kind ("Workbooks (*.xlsx)") gives its extension.
+        QString suffix = "amx";
+        for (const char* ext : {"xlsx", "sav", "dta"})
+            if (f.endsWith(QString("(*.%1)").arg(ext))) suffix = ext;
+        dlg.setDefaultSuffix(suffix);
     });
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return dlg.selectedFiles().front();

@@ -177,6 +177,19 @@ void TAmbroluxMainForm::BuildMenus() {
         }
         HideChartWindows();
     });
+    connect(AddItem(fileMenu_, "Open &Database Query...", "OpenDatabaseQueryItem"), &QAction::triggered, this, [this] {
+        TDataForm* d = App().EnsureDataEditor();
+        if (d->OpenDatabaseQuery()) d->ShowDataEditor(this, kMainFormName);
+        HideChartWindows();
+    });
+    QAction* codes = AddItem(fileMenu_, "Value &Codes instead of Labels", "ValueCodesItem");
+    codes->setCheckable(true);
+    App().session.StatValueCodes = ReadSettingInteger(App().session, SettingsKey, "StatValueCodes", 0) != 0;
+    codes->setChecked(App().session.StatValueCodes);
+    connect(codes, &QAction::toggled, this, [](bool on) {
+        App().session.StatValueCodes = on;
+        WriteSettingInteger(App().session, SettingsKey, "StatValueCodes", on ? 1 : 0);
+    });
     fileMenu_->addSeparator();
     QAction* onTop = AddItem(fileMenu_, "Stay on &Top", "StayonTop1");
     onTop->setCheckable(true);

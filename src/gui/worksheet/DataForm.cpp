@@ -34,6 +34,7 @@
 #include "shell/ShellDefaults.h"
 #include "common/UnsavedWorksheet.h"
 #include "worksheet/DataFile.h"
+#include "worksheet/DatabaseQueryForm.h"
 #include "worksheet/LoadingProgress.h"
 #include "worksheet/modifications/MissingRule.h"
 #include "worksheet/modifications/ProcessIf.h"
@@ -386,6 +387,8 @@ void TDataForm::BuildMenusAndTools() {
             App().dialogs->OpenFileName(this, QString::fromStdString(App().mru.LastPath()), OpenFilter());
         if (!f.isEmpty()) FileToDataGrid(f);
     });
+    connect(item(file, "Open &Database Query...", "OpenDatabaseQuery1"), &QAction::triggered, this,
+            [this] { OpenDatabaseQuery(); });
     QAction* save = item(file, "&Save", "Save1", QKeySequence("Ctrl+S"));
     connect(save, &QAction::triggered, this, [this] { Save(); });
     connect(item(file, "Save &As", "SaveAs1", QKeySequence("Ctrl+Shift+S")), &QAction::triggered, this,
@@ -648,33 +651,49 @@ bool TDataForm::LoadFile(const QString& fileName, const std::function<void(int)>
         for (const auto& n : sheets) names << QString::fromStdString(n);
         const auto sheet = App().dialogs->ChooseSheet(this, fileName, names);
         if (!sheet) return false;
-        return WorkbookToDataGrid(S(), path, sheet->toStdString(), progress, [this] { return SaveAs(); });
+        return OpenDataFile(S(), path, sheet->toStdString(), progress, [this] { return SaveAs(); });
     }
     return amx::FileToDataGrid(S(), path, progress, [this] { return SaveAs(); });
+}
+
+bool TDataForm::ReplaceWorksheet(const std::function<bool()>& load) {
+    CommitPendingEdit();  // so the unsaved-worksheet question knows of it
+    const std::uint64_t revision = S().worksheet.Revision();
+    // The question comes before the progress window, which exists only while
+    // the data is read.
+    const bool wasModified = S().FileModified;
+    if (!MayDiscardWorksheet(S(), wasModified, [this] { return SaveAs(); })) return false;
+    S().FileModified = false;
+    const bool ok = load();
+    if (S().worksheet.Revision() != revision) undo_->clear();
+    else if (!ok && wasModified) SetFileModified(true);  // refused and left as it was
+    RefreshGrids();
+    ShowDataPage(true);
+    UpdateCaption();
+    return ok;
 }
 
 bool TDataForm::FileToDataGrid(const QString& name) {
     // Kept absolute, so the recent-files list and "@LAST" work from any folder.
     const QString fileName = QFileInfo(name).absoluteFilePath();
-    CommitPendingEdit();  // so the unsaved-worksheet question knows of it
-    const std::uint64_t revision = S().worksheet.Revision();
-    // The question comes before the loading window, which exists only while
-    // the file is read.
-    const bool wasModified = S().FileModified;
-    if (!MayDiscardWorksheet(S(), wasModified, [this] { return SaveAs(); })) return false;
-    S().FileModified = false;
-    bool ok = false;
-    {
+    const bool ok = ReplaceWorksheet([&] {
         TLoadingProgress progress(this);
-        ok = LoadFile(fileName, progress.Callback());
-    }
-    if (S().worksheet.Revision() != revision) undo_->clear();
-    else if (!ok && wasModified) SetFileModified(true);  // refused and left as it was
+        return LoadFile(fileName, progress.Callback());
+    });
     if (ok) App().mru.UpdateList(S(), fileName.toStdString());
-    RefreshGrids();
-    ShowDataPage(true);
-    UpdateCaption();
     return ok;
+}
+
+bool TDataForm::QueryToDataGrid(const QueryRequest& request) {
+    return ReplaceWorksheet([&] {
+        TQueryProgress progress(this);
+        return amx::QueryToDataGrid(S(), request, progress.Callback());
+    });
+}
+
+bool TDataForm::OpenDatabaseQuery() {
+    TDatabaseQueryForm form(this, isVisible() ? this : nullptr);
+    return form.exec() == QDialog::Accepted;
 }
 
 bool TDataForm::Save() {

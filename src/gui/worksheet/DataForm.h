@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTableView>
 
+#include "worksheet/database/Database.h"
 #include "worksheet/editor/EditUndo.h"
 #include "worksheet/editor/GridEdit.h"
 
@@ -73,6 +74,10 @@ public:
     // return false when the user cancels (or the save fails).
     bool New();
     bool FileToDataGrid(const QString& fileName);
+    // The whole result of a query as the worksheet, with a Cancel button.
+    bool QueryToDataGrid(const QueryRequest& request);
+    // The "Open Database Query" window; true when a result became the worksheet.
+    bool OpenDatabaseQuery();
     bool Save();
     bool SaveAs();
     void SetFileModified(bool modified);
@@ -134,6 +139,9 @@ protected:
 
 private:
     bool LoadFile(const QString& fileName, const std::function<void(int)>& progress);
+    // Asks about an unsaved worksheet, runs `load`, then brings undo, the
+    // grids and the caption up to date with what it did.
+    bool ReplaceWorksheet(const std::function<bool()>& load);
     void BuildMenusAndTools();
     void BuildGrids();
     void ApplyOutcome(const EditOutcome& o, TWorksheetView* grid);

@@ -34,4 +34,34 @@ void TLoadingProgress::Update(int percent) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+TQueryProgress::TQueryProgress(QWidget* parent)
+    : dialog_(std::make_unique<QProgressDialog>("Running the query...", "Cancel", 0, 0, parent)) {
+    dialog_->setObjectName("QueryProgressForm");
+    dialog_->setWindowTitle("Running Query...");
+    dialog_->setWindowModality(Qt::ApplicationModal);
+    dialog_->setMinimumDuration(300);
+    dialog_->setAutoClose(false);
+    dialog_->setAutoReset(false);
+    dialog_->setValue(0);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TQueryProgress::~TQueryProgress() {
+    dialog_->close();
+    QApplication::restoreOverrideCursor();
+}
+
+QueryProgress TQueryProgress::Callback() {
+    return [this](long long rows) { return Update(rows); };
+}
+
+bool TQueryProgress::Update(long long rows) {
+    dialog_->setLabelText(rows == 0 ? QString("Running the query...")
+                                    : QString("Rows read: %L1").arg(rows));
+    dialog_->setValue(0);
+    // Cancel must be clickable: all events, not only painting.
+    QApplication::processEvents();
+    return !dialog_->wasCanceled();
+}
+
 }  // namespace amx::gui

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "worksheet/DataFile.h"
+#include "worksheet/database/Database.h"
 
 class QProgressDialog;
 class QWidget;
@@ -22,6 +23,20 @@ private:
     void Update(int percent);
     std::unique_ptr<QProgressDialog> dialog_;
     QElapsedTimer sinceUpdate_;
+};
+
+// "Running Query...": the rows read so far and a Cancel button; the
+// callback answers false once Cancel was pressed. The rest of the interface
+// takes no input meanwhile.
+class TQueryProgress {
+public:
+    explicit TQueryProgress(QWidget* parent);
+    ~TQueryProgress();
+    QueryProgress Callback();
+
+private:
+    bool Update(long long rows);
+    std::unique_ptr<QProgressDialog> dialog_;
 };
 
 }  // namespace amx::gui

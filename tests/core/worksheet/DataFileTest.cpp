@@ -1,4 +1,5 @@
 #include "worksheet/DataFile.h"
+#include "worksheet/TextFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -3,6 +3,7 @@
 
 #include "session/Session.h"
 #include "worksheet/DataFile.h"
+#include "worksheet/TextFile.h"
 #include "worksheet/editor/EditUndo.h"
 #include "worksheet/editor/GridEdit.h"
 

@@ -17,6 +17,7 @@
 
 #include "session/Session.h"
 #include "worksheet/DataFile.h"
+#include "worksheet/TextFile.h"
 #include "worksheet/DataList.h"
 
 namespace amx {
@@ -308,7 +309,9 @@ TEST_F(XlsxTest, SavedWorkbookOpensAsTheSameWorksheet) {
     std::vector<std::string> files;
     for (const auto& dir : {std::string(AMX_EXAMPLES_DIR), std::string(AMX_TEST_DATA_DIR), kFixtures})
         for (const auto& e : fs::directory_iterator(dir))
-            if (e.is_regular_file() && e.path().extension() != ".py") files.push_back(e.path().string());
+            if (e.is_regular_file() && e.path().extension() != ".py" && e.path().extension() != ".db" &&
+                e.path().extension() != ".sql")
+                files.push_back(e.path().string());
     ASSERT_GE(files.size(), 12u);
     for (const auto& file : files) {
         SCOPED_TRACE(file);

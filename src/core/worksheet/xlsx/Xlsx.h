@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "worksheet/DataFile.h"
+#include "worksheet/FileState.h"
 
 namespace amx {
 
@@ -53,16 +53,10 @@ bool WorkbookSheetNames(const std::string& fileName, std::vector<std::string>& n
 
 enum class WorkbookError { None, Open, Protected, Corrupt, TooLarge, NoSuchSheet };
 
-struct WorkbookSheet {
-    Worksheet* sheet = nullptr;  // filled on success
-    bool truncated = false;      // more than Worksheet::MaxColumns columns
-    bool hasNames = false;
-};
-
 // Reads one sheet: `sheet` is a sheet name (exact, then any letter case) or
-// its 1-based number; empty means the first sheet. Fills out.sheet only on
+// its 1-based number; empty means the first sheet. Fills `out` only on
 // success.
-WorkbookError ReadWorkbookSheet(const std::string& fileName, const std::string& sheet, WorkbookSheet& out,
+WorkbookError ReadWorkbookSheet(const std::string& fileName, const std::string& sheet, ReadSheet& out,
                                 const LoadProgress& progress = {});
 
 // FileToDataGrid for a workbook: asks NewWorksheet's question only after the

@@ -26,7 +26,8 @@
 #include <utility>
 
 #include "session/Session.h"
-#include "worksheet/DataList.h"
+#include "worksheet/CellText.h"
+#include "worksheet/TextFile.h"
 #include "worksheet/Worksheet.h"
 
 namespace amx {
@@ -922,18 +923,6 @@ private:
 
 // ---- numbers and dates -------------------------------------------------------
 
-// The shortest text that reads back as x; fixed notation in the usual range.
-std::string NumberText(double x) {
-    char buf[64];
-    const double a = std::fabs(x);
-    const auto format = (a == 0 || (a >= 1e-5 && a < 1e15)) ? std::chars_format::fixed : std::chars_format::scientific;
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, format);
-    if (ec != std::errc()) return {};
-    std::string t(buf, end);
-    if (t == "-0") t = "0";
-    return t;
-}
-
 // x (below 1e15 in size) with `decimals` decimals as a spreadsheet program
 // shows it: the value to 15 significant digits, rounded half away from zero
 // (0.125 with two decimals shows 0.13, 2.675 shows 2.68), rather than the
@@ -942,7 +931,7 @@ std::string NumberText(double x) {
 std::string FixedText(double x, int decimals) {
     char buf[64];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
-    if (ec != std::errc()) return NumberText(x);
+    if (ec != std::errc()) return NumberCellText(x);
     std::string_view t(buf, static_cast<std::size_t>(end - buf));  // [-]d.ddddddddddddddde[+-]XX
     if (t[0] == '-') t.remove_prefix(1);
     const auto e = t.find('e');
@@ -977,20 +966,6 @@ std::string FixedText(double x, int decimals) {
 }
 
 std::string TwoDigits(int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); }
-
-// Civil date from days since 1970-01-01 (H. Hinnant's days_from_civil inverse).
-void CivilFromDays(long long z, int& y, int& m, int& d) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long yy = static_cast<long long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yy + (m <= 2));
-}
 
 bool Digits(std::string_view t, std::size_t from, std::size_t count) {
     if (t.size() < from + count) return false;
@@ -1109,6 +1084,7 @@ public:
     }
 
     bool truncated = false;
+    int widest = 0;
     bool hasNames = false;
 
     // How far the part has been read: once a megabyte of it has given rows,
@@ -1284,7 +1260,10 @@ private:
         inCell_ = false;
         collect_ = false;
         if (col_ > Worksheet::MaxColumns) {
-            if (!text_.empty()) truncated = true;
+            if (!text_.empty()) {
+                truncated = true;
+                widest = std::max(widest, col_);
+            }
             return;
         }
         const std::size_t from = rowText_.size();
@@ -1345,9 +1324,9 @@ private:
         if (ec != std::errc() || ptr != text_.data() + text_.size() || !std::isfinite(x)) Fail(WorkbookError::Corrupt);
         switch (shape.kind) {
             case NumberShape::Decimals:
-                rowText_.append(std::fabs(x) < 1e15 ? FixedText(x, shape.decimals) : NumberText(x));
+                rowText_.append(std::fabs(x) < 1e15 ? FixedText(x, shape.decimals) : NumberCellText(x));
                 return;
-            case NumberShape::General: rowText_.append(NumberText(x)); return;
+            case NumberShape::General: rowText_.append(NumberCellText(x)); return;
             default: rowText_.append(DateText(x, shape.kind, date1904_)); return;
         }
     }
@@ -1608,10 +1587,11 @@ bool WorkbookSheetNames(const std::string& fileName, std::vector<std::string>& n
     return true;
 }
 
-WorkbookError ReadWorkbookSheet(const std::string& fileName, const std::string& sheet, WorkbookSheet& out,
+WorkbookError ReadWorkbookSheet(const std::string& fileName, const std::string& sheet, ReadSheet& out,
                                 const LoadProgress& progress) {
     Worksheet ws;
     bool truncated = false, hasNames = false;
+    int widest = 0;
     const WorkbookError e = Guarded(fileName, [&] {
         Archive zip(fileName);
         const Package p = ReadPackage(zip);
@@ -1669,6 +1649,7 @@ WorkbookError ReadWorkbookSheet(const std::string& fileName, const std::string& 
         if (!ParsePart(zip, SheetPath(p, *chosen), parser, onProgress)) Fail(WorkbookError::Corrupt);
         parser.Complete();
         truncated = parser.truncated;
+        widest = parser.widest;
         hasNames = parser.hasNames;
         if (descriptions.present)
             for (int d = 1; d <= Worksheet::DescriptionRows; ++d) {
@@ -1678,18 +1659,19 @@ WorkbookError ReadWorkbookSheet(const std::string& fileName, const std::string& 
             }
     });
     if (e != WorkbookError::None) return e;
-    *out.sheet = std::move(ws);
+    out.sheet = std::move(ws);
     out.truncated = truncated;
+    out.widest = widest;
     out.hasNames = hasNames;
+    out.hasDescriptions = out.sheet.HasDescriptions();
+    out.lineCount = out.sheet.RowCount();
     return WorkbookError::None;
 }
 
 bool WorkbookToDataGrid(Session& s, const std::string& fileName, const std::string& sheet,
                         const LoadProgress& progress, const SaveAsFn& saveAs) {
     s.StatErrorCode = 0;
-    Worksheet ws;
-    WorkbookSheet read;
-    read.sheet = &ws;
+    ReadSheet read;
     switch (ReadWorkbookSheet(fileName, sheet, read, progress)) {
         case WorkbookError::None: break;
         case WorkbookError::Open:
@@ -1705,19 +1687,7 @@ bool WorkbookToDataGrid(Session& s, const std::string& fileName, const std::stri
             s.messages->Error(FileErrorText);
             return false;
     }
-    if (!NewWorksheet(s, saveAs)) return false;
-    ws.MoveRevisionPast(s.worksheet.Revision());
-    s.worksheet = std::move(ws);
-    if (read.truncated) s.messages->Warning(ColumnsTruncatedText);
-    s.DataFilename = fileName;
-    s.WantVarNames = read.hasNames;
-    s.WantDescriptions = s.worksheet.HasDescriptions();
-    s.LineCount = s.worksheet.RowCount();
-    s.FileModified = false;
-    UpdateData(s);
-    s.DataChanged = true;
-    s.BlankCommaQuestionPending = true;
-    return true;
+    return AskAndInstallReadSheet(s, std::move(read), fileName, saveAs);
 }
 
 }  // namespace amx

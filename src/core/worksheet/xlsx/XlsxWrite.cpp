@@ -8,64 +8,12 @@
 #include <string>
 
 #include "common/SafeWrite.h"
+#include "worksheet/CellText.h"
 #include "worksheet/Worksheet.h"
 #include "worksheet/xlsx/Xlsx.h"
 
 namespace amx {
 namespace {
-
-std::string Shortest(double x) {
-    char buf[64];
-    const double a = std::fabs(x);
-    const auto format = (a == 0 || (a >= 1e-5 && a < 1e15)) ? std::chars_format::fixed : std::chars_format::scientific;
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, format);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
-}
-
-std::string Fixed(double x, int decimals) {
-    char buf[400];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
-}
-
-// How a cell is written: as a number (decimals >= 0: with a fixed-decimals
-// format, -1: general) when the reader turns that number back into exactly
-// the same text; else as text.
-struct NumberPlan {
-    bool number = false;
-    double value = 0;
-    int decimals = -1;
-};
-
-NumberPlan PlanCell(std::string_view text) {
-    NumberPlan plan;
-    std::size_t i = (!text.empty() && text[0] == '-') ? 1 : 0;
-    int digits = 0, decimals = -1;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            ++digits;
-            if (decimals >= 0) ++decimals;
-        } else if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            return plan;
-        }
-    }
-    if (digits == 0 || digits > 15 || decimals == 0) return plan;
-    double x = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
-    if (ec != std::errc() || ptr != text.data() + text.size() || (x == 0 && text[0] == '-')) return plan;
-    if (Shortest(x) == text) {
-        plan.number = true;
-        plan.value = x;
-    } else if (std::fabs(x) < 1e15 && Fixed(x, std::max(decimals, 0)) == text) {
-        plan.number = true;
-        plan.value = x;
-        plan.decimals = std::max(decimals, 0);
-    }
-    return plan;
-}
 
 class WorkbookWriter {
 public:
@@ -93,7 +41,9 @@ public:
             error_ = lxw_strerror(e);
     }
     void Cell(lxw_worksheet* ws, int row, int col, std::string_view text) {
-        const NumberPlan plan = PlanCell(text);
+        // A cell that reads back as the same text is a number in the
+        // workbook (with a fixed-decimals format when it has trailing zeros).
+        const PlainNumber plan = PlainNumberOfCell(text);
         if (!plan.number) return Text(ws, row, col, text);
         if (!error_.empty()) return;
         const lxw_error e = worksheet_write_number(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
@@ -127,13 +77,7 @@ private:
 
 bool WriteWorkbook(const Worksheet& ws, const std::string& fileName, bool namesWanted, bool selectionOnly,
                    bool descriptionsWanted, const CellBlock& selection, std::string& error) {
-    CellBlock block{1, 1, ws.ColumnCount(), ws.RowCount()};
-    if (selectionOnly) {
-        block.left = std::clamp(std::min(selection.left, selection.right), 1, ws.ColumnCount());
-        block.right = std::clamp(std::max(selection.left, selection.right), 1, ws.ColumnCount());
-        block.top = std::clamp(std::min(selection.top, selection.bottom), 1, ws.RowCount());
-        block.bottom = std::clamp(std::max(selection.top, selection.bottom), 1, ws.RowCount());
-    }
+    const CellBlock block = SavedBlock(ws, selectionOnly, selection);
     // libxlsxwriter writes only to a file name: the temporary one of the safe
     // write, which then replaces the target.
     auto write = [&](const std::string& temp) {
