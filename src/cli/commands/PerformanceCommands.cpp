@@ -39,7 +39,7 @@ struct PerformanceOptions {
 };
 
 // A comma list of numbers; false at the first item that is not one.
-bool Numbers(const std::string& text, std::vector<double>& out) {
+bool PerformanceNumbers(const std::string& text, std::vector<double>& out) {
     out.clear();
     for (const std::string& item : SplitList(text)) {
         int err = 0;
@@ -51,7 +51,7 @@ bool Numbers(const std::string& text, std::vector<double>& out) {
 }
 
 // The request from the options; 0 or the usage error's exit code.
-int RequestFrom(const std::string& command, const PerformanceOptions& o, PerformanceRequest& r) {
+int PerformanceRequestFrom(const std::string& command, const PerformanceOptions& o, PerformanceRequest& r) {
     const std::string c = Lower(o.chart);
     const std::pair<const char*, PerformanceChart> charts[] = {
         {"shewhart", PerformanceChart::Shewhart}, {"xbar", PerformanceChart::Shewhart},
@@ -73,7 +73,7 @@ int RequestFrom(const std::string& command, const PerformanceOptions& o, Perform
     const bool perUnit = r.chart == PerformanceChart::C || r.chart == PerformanceChart::U;
     const std::string centre = perUnit ? (o.c0.empty() ? "4" : o.c0) : (o.p0.empty() ? "0.1" : o.p0);
     std::vector<double> value;
-    if (!Numbers(centre, value) || value.size() != 1)
+    if (!PerformanceNumbers(centre, value) || value.size() != 1)
         return UsageError(command, perUnit ? "--c0 takes a number" : "--p0 takes a number");
     r.centre = value.front();
     if (Lower(o.method) == "normal") r.method = MethodApproximate;
@@ -85,12 +85,12 @@ int RequestFrom(const std::string& command, const PerformanceOptions& o, Perform
                           : r.chart == PerformanceChart::Shewhart
                               ? (command == "occurve" ? "1,2,3,4,5,10,15,20" : "5")
                               : perUnit ? "1" : "50";
-    if (!Numbers(n, r.n) || r.n.empty()) return UsageError(command, "--n takes a number or a list of numbers");
-    if (!Numbers(o.shifts, r.shifts)) return UsageError(command, "--shift takes a list of numbers");
+    if (!PerformanceNumbers(n, r.n) || r.n.empty()) return UsageError(command, "--n takes a number or a list of numbers");
+    if (!PerformanceNumbers(o.shifts, r.shifts)) return UsageError(command, "--shift takes a list of numbers");
     return 0;
 }
 
-int WriteCurveFiles(const PerformanceOptions& o, const CurveChartDrawing& d) {
+int WritePerformanceCurves(const PerformanceOptions& o, const CurveChartDrawing& d) {
     if (o.svg.empty() && o.png.empty()) return 0;
 #ifdef AMBROLUX_CLI_CHARTS
     CurveChartDrawing drawing = d;
@@ -103,7 +103,7 @@ int WriteCurveFiles(const PerformanceOptions& o, const CurveChartDrawing& d) {
 #endif
 }
 
-void Preamble(OutputWriter& writer, ReportDocument& pane, const std::string& title) {
+void PerformancePreamble(OutputWriter& writer, ReportDocument& pane, const std::string& title) {
     writer.SetOutputPane(&pane);
     ReportPreamble p;
     p.title = title;
@@ -114,7 +114,7 @@ void Preamble(OutputWriter& writer, ReportDocument& pane, const std::string& tit
 
 int RunArl(const PerformanceOptions& o) {
     PerformanceRequest r;
-    if (const int rc = RequestFrom("arl", o, r)) return rc;
+    if (const int rc = PerformanceRequestFrom("arl", o, r)) return rc;
     if (IsAttributeChart(r.chart)) return UsageError("arl", "arl takes shewhart, cusum or ewma; see occurve");
     if (o.findH > 0 && r.chart != PerformanceChart::Cusum) return UsageError("arl", "--find-h is for --chart cusum");
     if (o.findL > 0 && r.chart != PerformanceChart::Ewma) return UsageError("arl", "--find-L is for --chart ewma");
@@ -128,7 +128,7 @@ int RunArl(const PerformanceOptions& o) {
     }
     ReportDocument pane;
     OutputWriter w;
-    Preamble(w, pane, "Chart Performance");
+    PerformancePreamble(w, pane, "Chart Performance");
     if (o.findH > 0 || o.findL > 0) {
         const double arl0 = o.findH > 0 ? o.findH : o.findL;
         const DesignSearch found = o.findH > 0 ? FindCusumH(r.k, arl0, r.fir) : FindEwmaL(r.lambda, arl0);
@@ -148,12 +148,12 @@ int RunArl(const PerformanceOptions& o) {
     if (o.output.format != OutputFormat::Text) out.Table("arl", table);
     if (const int rc = out.Finish()) return rc;
     if (!SaveRtfReport(pane, o.rtfPath, "File Error!")) return 1;
-    return WriteCurveFiles(o, ArlCurveDrawing(r, ""));
+    return WritePerformanceCurves(o, ArlCurveDrawing(r, ""));
 }
 
 int RunOcCurve(const PerformanceOptions& o) {
     PerformanceRequest r;
-    if (const int rc = RequestFrom("occurve", o, r)) return rc;
+    if (const int rc = PerformanceRequestFrom("occurve", o, r)) return rc;
     if (r.chart == PerformanceChart::Cusum || r.chart == PerformanceChart::Ewma)
         return UsageError("occurve", "occurve takes xbar, p, np, c or u; see arl");
     Session s;
@@ -169,7 +169,7 @@ int RunOcCurve(const PerformanceOptions& o) {
     const ResultTable table = OcCurveTable(curves, o.decimals);
     ReportDocument pane;
     OutputWriter w;
-    Preamble(w, pane, "Chart Performance");
+    PerformancePreamble(w, pane, "Chart Performance");
     for (const auto& l : curves.title) w.WriteLine(l);
     for (const auto& l : curves.footnote) w.WriteLine(l);
     w.WriteBlankLine();
@@ -179,10 +179,10 @@ int RunOcCurve(const PerformanceOptions& o) {
     if (o.output.format != OutputFormat::Text) out.Table("oc", table);
     if (const int rc = out.Finish()) return rc;
     if (!SaveRtfReport(pane, o.rtfPath, "File Error!")) return 1;
-    return WriteCurveFiles(o, curves);
+    return WritePerformanceCurves(o, curves);
 }
 
-void AddCommonOptions(CLI::App& app, PerformanceOptions& o) {
+void AddPerformanceOptions(CLI::App& app, PerformanceOptions& o) {
     app.add_option("--decimals", o.decimals, "decimals, 0-9 (default 4)")->type_name("D")->check(CLI::Range(0, 9));
     app.add_option("--rtf", o.rtfPath, "also save the report (rich text for .rtf, else text)")->type_name("PATH");
     AddFormatOption(app, o.output);
@@ -190,7 +190,7 @@ void AddCommonOptions(CLI::App& app, PerformanceOptions& o) {
     app.add_flag("--bw", o.blackAndWhite, "black and white")->group("Chart files");
 }
 
-const char* kExit =
+const char* kPerformanceExit =
     "Exit status: 0 on success; 1 when a parameter is refused or a search finds nothing (the message goes\n"
     "to stderr) or a file cannot be written; 2 on bad usage.";
 
@@ -212,8 +212,8 @@ const CliCommandRegistration kArl{
         app.add_option("--shift", o->shifts, "shifts, comma-separated (default 0,0.5,1,1.5,2,3)")->type_name("LIST");
         auto* fh = app.add_option("--find-h", o->findH, "CUSUM: the h with this in-control ARL")->type_name("ARL0");
         app.add_option("--find-L", o->findL, "EWMA: the L with this in-control ARL")->type_name("ARL0")->excludes(fh);
-        AddCommonOptions(app, *o);
-        app.footer(kExit);
+        AddPerformanceOptions(app, *o);
+        app.footer(kPerformanceExit);
         return [o] { return RunArl(*o); };
     }};
 
@@ -234,8 +234,8 @@ const CliCommandRegistration kOcCurve{
             ->type_name("X")
             ->excludes(p0);
         app.add_option("--method", o->method, "limits: exact (default) or normal")->type_name("METHOD");
-        AddCommonOptions(app, *o);
-        app.footer(kExit);
+        AddPerformanceOptions(app, *o);
+        app.footer(kPerformanceExit);
         return [o] { return RunOcCurve(*o); };
     }};
 

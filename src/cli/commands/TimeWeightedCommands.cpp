@@ -91,7 +91,7 @@ struct RunChartCommand {
     }
 };
 
-const char* kExit =
+const char* kTimeWeightedExit =
     "Exit status: 0 on success; 1 when the data or a parameter is refused (the message goes to stderr) or a\n"
     "file cannot be written; 2 on bad usage.";
 
@@ -108,7 +108,7 @@ const CliCommandRegistration kCusum{
         app.add_option("--h", o->chart.h, "decision interval h in standard errors (default 4)")->group(chart);
         app.add_flag("--fir", o->chart.fir, "FIR (headstart): both sums start at H/2")->group(chart);
         app.add_flag("--reset", o->chart.reset, "Reset after signal")->group(chart);
-        app.footer(kExit);
+        app.footer(kTimeWeightedExit);
         return [o] { return o->Run(); };
     }};
 
@@ -126,7 +126,7 @@ const CliCommandRegistration kEwma{
         app.add_flag("--asymptotic", o->chart.asymptotic, "asymptotic limits instead of the exact ones")->group(chart);
         app.add_flag("--no-raw", o->series.noRaw, "leave the statistics behind z out of the chart")
             ->group(ControlChartViewGroup);
-        app.footer(kExit);
+        app.footer(kTimeWeightedExit);
         return [o] { return o->Run(); };
     }};
 
@@ -139,7 +139,7 @@ const CliCommandRegistration kRunChart{
             "values off the median, normal approximation beyond) and runs up or down (normal approximation).\n"
             "JSON also holds the tests as a table; CSV holds the points.");
         AddSeriesOptions(app, o->series, false);
-        app.footer(kExit);
+        app.footer(kTimeWeightedExit);
         return [o] { return o->Run(); };
     }};
 

@@ -15,7 +15,7 @@ namespace amx::cli {
 
 namespace {
 
-bool SigmaMethodOf(const std::string& text, TimeWeightedSigma& out) {
+bool TimeWeightedSigmaMethodOf(const std::string& text, TimeWeightedSigma& out) {
     const std::string t = Lower(text);
     if (t == "mr") out = TimeWeightedSigma::MovingRange;
     else if (t == "range") out = TimeWeightedSigma::Range;
@@ -26,7 +26,7 @@ bool SigmaMethodOf(const std::string& text, TimeWeightedSigma& out) {
 }
 
 // The setup from the options; 0, or the usage error's exit code.
-int SetupFrom(const Session& s, const SeriesOptions& o, const TimeWeightedRun& run, TimeWeightedSetup& t) {
+int TimeWeightedSetupFrom(const Session& s, const SeriesOptions& o, const TimeWeightedRun& run, TimeWeightedSetup& t) {
     auto usage = [&](const std::string& text) { return UsageError(run.command, text); };
     t.measure = FindColumn(s, o.measure);
     if (t.measure == 0) return usage("No such column: " + o.measure);
@@ -42,13 +42,13 @@ int SetupFrom(const Session& s, const SeriesOptions& o, const TimeWeightedRun& r
     // Without a method: the moving range for individual values, R-bar for
     // subgroups, as the setup window starts.
     t.sigmaMethod = t.Individual() ? TimeWeightedSigma::MovingRange : TimeWeightedSigma::Range;
-    if (!o.sigmaMethod.empty() && !SigmaMethodOf(o.sigmaMethod, t.sigmaMethod))
+    if (!o.sigmaMethod.empty() && !TimeWeightedSigmaMethodOf(o.sigmaMethod, t.sigmaMethod))
         return usage("--sigma-method takes mr, range, sd or pooled");
     t.statistic = Lower(o.statistic) == "median" ? SubgroupStatistic::Median : SubgroupStatistic::Mean;
     return 0;
 }
 
-TimeWeightedView ViewFrom(const SeriesOptions& o) {
+TimeWeightedView TimeWeightedViewFrom(const SeriesOptions& o) {
     const ControlChartFileOptions& c = o.chart;
     TimeWeightedView v;
     v.pointSize = c.pointSize;
@@ -129,7 +129,7 @@ int RunTimeWeighted(const SeriesOptions& o, const TimeWeightedRun& run) {
     }
     if (!LoadDataFile(s, o.source)) return 1;
     TimeWeightedSetup setup;
-    if (const int rc = SetupFrom(s, o, run, setup)) return rc;
+    if (const int rc = TimeWeightedSetupFrom(s, o, run, setup)) return rc;
     TimeWeightedSeries series;
     std::string message;
     if (!LoadTimeWeightedSeries(s, setup, series, message)) {
@@ -164,7 +164,7 @@ int RunTimeWeighted(const SeriesOptions& o, const TimeWeightedRun& run) {
     if (!SaveRtfReport(pane, o.rtfPath, "File Error!")) return 1;
 
     if (!o.chart.Wanted()) return 0;
-    return WriteControlChartFiles(run.drawing(s, ViewFrom(o)), o.chart.Style(), {o.chart.svg, o.chart.png});
+    return WriteControlChartFiles(run.drawing(s, TimeWeightedViewFrom(o)), o.chart.Style(), {o.chart.svg, o.chart.png});
 }
 
 }  // namespace amx::cli

@@ -123,7 +123,12 @@ SideArl CusumSide(double k, double h, double drift, double start, int states) {
 
 double SiegmundOneSided(double D, double b) {
     if (std::fabs(D) < 1e-9) return b * b;
-    return (std::exp(-2 * D * b) + 2 * D * b - 1) / (2 * D * D);
+    const double e = std::exp(-2 * D * b);
+    // Written as b/D minus a remainder so a shift of any size overflows to
+    // neither inf/inf nor inf - inf; a drift away from the limit whose
+    // exponential overflows never signals in numerical terms.
+    if (std::isinf(e)) return Inf;
+    return b / D - (1 - e) / (2 * D) / D;
 }
 
 double Harmonic(double a, double b) {
@@ -260,7 +265,9 @@ double CusumArl(double k, double h, double delta, bool fir, int states) {
 
 double SiegmundArl(double k, double h, double delta) {
     const double b = h + 1.166;
-    return Harmonic(SiegmundOneSided(delta - k, b), SiegmundOneSided(-delta - k, b));
+    // The approximation drops below one point for large shifts; no run is
+    // shorter than the point that signals.
+    return std::max(1.0, Harmonic(SiegmundOneSided(delta - k, b), SiegmundOneSided(-delta - k, b)));
 }
 
 double EwmaArl(double lambda, double L, double delta, int states) {

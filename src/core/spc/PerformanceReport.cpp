@@ -94,7 +94,11 @@ std::string CheckPerformanceRequest(const PerformanceRequest& r) {
     for (double s : r.shifts)
         if (!std::isfinite(s)) return "Shifts must be numbers!";
     switch (r.chart) {
-    case PerformanceChart::Cusum: return CheckCusumParameters(r.k, r.h);
+    case PerformanceChart::Cusum:
+        // Beyond the search bound the chain's states grow too wide to resolve
+        // a standard error, and its ARL would be meaningless.
+        if (r.h > FindHMax) return "For run lengths h must be at most " + ParameterText(FindHMax) + "!";
+        return CheckCusumParameters(r.k, r.h);
     case PerformanceChart::Ewma: return CheckEwmaParameters(r.lambda, r.L);
     case PerformanceChart::Shewhart:
         if (r.n.empty()) return "n must be a number of at least 1!";

@@ -54,6 +54,9 @@ TEST(CusumArl, FastInitialResponse) {
 TEST(CusumArl, SiegmundApproximation) {
     EXPECT_NEAR(SiegmundArl(0.5, 4, 0), 169.046583578279, 1e-9);
     EXPECT_NEAR(SiegmundArl(0.5, 4, 0.5), 26.6412195611331, 1e-9);
+    // Shifts whose exponential or square overflows: one point, never below
+    // it and never NaN.
+    for (double delta : {1e9, -1e9, 1e300, -1e300}) EXPECT_EQ(SiegmundArl(0.5, 4, delta), 1.0) << delta;
 }
 
 // Lucas and Saccucci (1990) designs with ARL0 = 500 (zero state, asymptotic
@@ -154,6 +157,7 @@ TEST(PerformanceRequest, BadInputsGetAMessage) {
         {PerformanceChart::Ewma, 0.2, 0, 0.5, 4, 5, 0.1, "L must be a number greater than 0!"},
         {PerformanceChart::Cusum, 0.2, 3, -0.1, 4, 5, 0.1, "k must be a number of at least 0!"},
         {PerformanceChart::Cusum, 0.2, 3, 0.5, 0, 5, 0.1, "h must be a number greater than 0!"},
+        {PerformanceChart::Cusum, 0.2, 3, 0.5, 60, 5, 0.1, "For run lengths h must be at most 50!"},
         {PerformanceChart::Shewhart, 0.2, 3, 0.5, 4, 0, 0.1, "n must be a number of at least 1!"},
         {PerformanceChart::P, 0.2, 3, 0.5, 4, 50, 1.2, "p0 must lie between 0 and 1!"},
         {PerformanceChart::NP, 0.2, 3, 0.5, 4, 2.5, 0.1, "n must be a whole number of at least 1!"},
