@@ -198,9 +198,16 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         amx::gui::test::Shot(&w, "crosstabs-graph");
+        // The legend at its natural height, its frame clear of the chart's edge.
+        chart->replot();
+        QCOMPARE(chart->legend->outerRect().height(), chart->legend->minimumOuterSizeHint().height());
+        QVERIFY(chart->legend->outerRect().right() < chart->width() - 4);
         drag();
         QCOMPARE(chart->xAxis->label(), QString("Count"));
         QVERIFY(chart->yAxis->label() != QString("Count"));
+        // The drag turned the chart and did not zoom it as well.
+        QCOMPARE(chart->xAxis->range().lower, 0.0);
+        QCOMPARE(chart->yAxis->range(), QCPRange(0.5, 2.5));
         amx::gui::test::Shot(&w, "crosstabs-graph-turned");
         rotate->setChecked(false);
         drag();

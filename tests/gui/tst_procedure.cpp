@@ -21,6 +21,7 @@
 #include "procedure/FormScale.h"
 #include "procedure/ProcedureForm.h"
 #include "session/Session.h"
+#include "worksheet/DataFile.h"
 
 using namespace amx;
 using namespace amx::gui;
@@ -155,6 +156,18 @@ private slots:
         form.CheckWorksheetVersions();
         QCOMPARE(form.variablesSeen, 1);
         QCOMPARE(form.dataSeen, 2);
+        // An empty worksheet's first values give it a column to offer with no
+        // new DataVersion: still a change of the lists.
+        NewWorksheet(s);
+        form.CheckWorksheetVersions();
+        const int seen = form.dataSeen;
+        const auto version = s.DataVersion;
+        s.worksheet.SetRowCount(3);
+        for (int r = 1; r <= 3; ++r) s.worksheet.SetCell(1, r, "4." + std::to_string(r));
+        form.CheckWorksheetVersions();
+        form.CheckWorksheetVersions();
+        QCOMPARE(s.DataVersion, version);
+        QCOMPARE(form.dataSeen, seen + 1);
     }
 
     void editMenuFollowsTheActiveControl() {

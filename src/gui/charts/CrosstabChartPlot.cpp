@@ -15,10 +15,19 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 void PrepareCrosstabChart(QCustomPlot* plot) {
     plot->setInteractions(QCP::Interactions());
-    // The legend of row levels stands beside the bars, not over them.
+    // The legend of row levels stands beside the bars, not over them: at the
+    // top of a column of its own, at its natural height and clear of the
+    // widget's edge (stretched over the whole row its frame ran off the plot).
     plot->axisRect()->insetLayout()->take(plot->legend);
-    plot->plotLayout()->addElement(0, 1, plot->legend);
+    auto* side = new QCPLayoutGrid;
+    plot->plotLayout()->addElement(0, 1, side);
     plot->plotLayout()->setColumnStretchFactor(1, 0.001);
+    side->addElement(0, 0, plot->legend);
+    side->addElement(1, 0, new QCPLayoutElement(plot));
+    side->setRowStretchFactor(0, 0.001);
+    side->setRowStretchFactor(1, 1);
+    side->setAutoMargins(QCP::msNone);
+    side->setMargins(QMargins(4, 8, 8, 8));
     plot->legend->setVisible(false);
     plot->legend->setIconSize(12, 8);
     plot->legend->setRowSpacing(0);

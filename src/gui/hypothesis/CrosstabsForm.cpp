@@ -686,19 +686,24 @@ bool TForm_Crosstabs::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == chart_) {
+        // While "Rotate" is ticked a drag belongs to it: the plot sees none of
+        // it, so it neither draws its zoom rectangle nor zooms on release.
+        const bool rotating = rotateBox_ && rotateBox_->isChecked();  // built after the chart
         if (event->type() == QEvent::MouseButtonPress) {
             dragFrom_ = static_cast<QMouseEvent*>(event)->position().toPoint();
             turnedThisDrag_ = false;
+            if (rotating) return true;
         }
         if (event->type() == QEvent::MouseMove) {
             auto* me = static_cast<QMouseEvent*>(event);
             const QPoint moved = me->position().toPoint() - dragFrom_;
-            if ((me->buttons() & Qt::LeftButton) && rotateBox_->isChecked() && !turnedThisDrag_ &&
+            if ((me->buttons() & Qt::LeftButton) && rotating && !turnedThisDrag_ &&
                 moved.manhattanLength() >= 40) {
                 turnedThisDrag_ = true;
                 turned_ = !turned_;
                 DrawChart();
             }
+            if (rotating) return true;
         }
         if (event->type() == QEvent::MouseButtonDblClick) {
             CopyChart(chart_, *session().messages);
@@ -712,6 +717,7 @@ bool TForm_Crosstabs::eventFilter(QObject* watched, QEvent* event) {
                 dlg.exec();
             }
         }
+        if (event->type() == QEvent::MouseButtonRelease && rotating) return true;
     }
     return TProcedureForm::eventFilter(watched, event);
 }

@@ -77,7 +77,7 @@ TProcedureForm::TProcedureForm(Session& session, const ProcedureFormOptions& opt
     fontSizes_.heading = options.headingSize;
     fontSizes_.body = options.bodySize;
     seenVariablesVersion_ = session.VariablesVersion;
-    seenDataVersion_ = session.DataVersion;
+    seenData_.Take(session);
 
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
@@ -424,8 +424,8 @@ void TProcedureForm::CheckWorksheetVersions() {
         seenVariablesVersion_ = session_.VariablesVersion;
         VariablesVersionChanged();
     }
-    if (session_.DataVersion != seenDataVersion_) {
-        seenDataVersion_ = session_.DataVersion;
+    if (seenData_.Stale(session_)) {
+        seenData_.Take(session_);
         DataVersionChanged();
     }
 }

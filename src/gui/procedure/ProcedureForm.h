@@ -15,6 +15,7 @@
 
 #include "output/ReportOutput.h"
 #include "report/OutputWriter.h"
+#include "worksheet/ColumnListStamp.h"
 
 class QAction;
 class QCheckBox;
@@ -176,7 +177,9 @@ private:
     QString callerName_;
     SketchPainter sketch_;
     std::uint32_t seenVariablesVersion_ = 0;
-    std::uint32_t seenDataVersion_ = 0;
+    // The worksheet the window last saw: a new DataVersion or other columns
+    // (a new worksheet's first values) call DataVersionChanged.
+    ColumnListStamp seenData_;
 };
 
 }  // namespace amx::gui
