@@ -1,10 +1,13 @@
 #pragma once
 // Saving, copying and printing a chart. Vector formats (.svg, .pdf) stand
 // where the desktop once offered metafiles; bitmaps are .png, .jpg and .bmp.
+#include <QSize>
 #include <QString>
+#include <functional>
 
 #include "output/ReportOutput.h"
 
+class QCPPainter;
 class QCustomPlot;
 class QPrinter;
 class QWidget;
@@ -39,5 +42,18 @@ SketchPainter ChartSketch(QCustomPlot* plot);
 
 bool PrintChartOn(QPrinter& printer, QCustomPlot* plot);
 void PrintChart(QCustomPlot* plot, QWidget* parent, Messages& messages);
+
+// The same commands for a picture that is more than one chart (a page of
+// charts under a title): its size and what paints it at that size from the
+// top left corner, every chart in it as vectors.
+struct ChartPicture {
+    QSize size;
+    std::function<void(QCPPainter& painter)> paint;
+};
+bool SavePictureToFile(const ChartPicture& picture, const QString& path, Messages& messages, int jpegQuality = 90);
+void SavePicture(const ChartPicture& picture, QWidget* parent, Messages& messages);
+void CopyPicture(const ChartPicture& picture, Messages& messages);
+bool PrintPictureOn(QPrinter& printer, const ChartPicture& picture);
+void PrintPicture(const ChartPicture& picture, QWidget* parent, Messages& messages);
 
 }  // namespace amx::gui
