@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <deque>
 #include <memory>
 
@@ -79,6 +80,13 @@ struct TestApp {
         return Path(name);
     }
 };
+
+// With AMX_SCREENSHOT_DIR set, the widget as it looks now, saved there as
+// `name`.png: a test's way of showing its windows for a look by eye.
+inline void Screenshot(QWidget& w, const QString& name) {
+    const QByteArray dir = qgetenv("AMX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) w.grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
+}
 
 // A TestApp installed as the program's context for its lifetime, for windows
 // that reach the application through App().

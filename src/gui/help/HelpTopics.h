@@ -20,5 +20,8 @@ inline constexpr int CapabilityPlot = 3250;
 inline constexpr int FixedDistParam = 3260;
 inline constexpr int DistCalc = 3270;
 inline constexpr int WeightCases = 7450;
+inline constexpr int GaugeRR = 8200;
+inline constexpr int GaugeType1 = 8210;
+inline constexpr int GaugeLinearity = 8220;
 
 }  // namespace amx::gui::help_topic
