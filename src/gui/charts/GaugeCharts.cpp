@@ -57,6 +57,31 @@ void ShowLegend(QCustomPlot* plot) {
     plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
 }
 
+// The legend in one row under the axes: bars near 100 % and lines across
+// every part leave no corner of the axes free for it.
+void ShowLegendBelow(QCustomPlot* plot) {
+    plot->legend->setVisible(true);
+    plot->legend->setFont(QFont("Arial", 8));
+    if (plot->legend->layout() != plot->plotLayout()) {
+        plot->axisRect()->insetLayout()->take(plot->legend);
+        plot->axisRect()->insetLayout()->simplify();
+        const int row = plot->plotLayout()->rowCount();
+        plot->plotLayout()->insertRow(row);
+        plot->plotLayout()->addElement(row, 0, plot->legend);
+        plot->plotLayout()->setRowStretchFactor(row, 0.001);
+        plot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        plot->legend->setMargins(QMargins(4, 2, 4, 2));
+        plot->legend->setBorderPen(Qt::NoPen);
+    }
+}
+
+void SetPartLabelRotation(QCustomPlot* plot, const std::vector<std::string>& labels) {
+    std::size_t characters = 0;
+    for (const auto& l : labels) characters += l.size() + 1;
+    // Beyond about 40 characters the labels of a half-page chart collide.
+    plot->xAxis->setTickLabelRotation(characters > 40 ? 90 : 0);
+}
+
 }  // namespace
 
 void DrawGaugeBars(QCustomPlot* plot, const GaugeBarsChart& c) {
@@ -84,9 +109,8 @@ void DrawGaugeBars(QCustomPlot* plot, const GaugeBarsChart& c) {
     plot->xAxis->setRange(0.5, c.categories.size() + 0.5);
     plot->xAxis->grid()->setVisible(false);
     plot->yAxis->setLabel("Percent");
-    // Room above the tallest bar for the legend.
-    plot->yAxis->setRange(0, top * 1.3);
-    ShowLegend(plot);
+    plot->yAxis->setRange(0, top * 1.05);
+    ShowLegendBelow(plot);
     plot->replot();
 }
 
@@ -102,12 +126,12 @@ void DrawGaugeInteraction(QCustomPlot* plot, const GaugeInteractionChart& c) {
         g->setScatterStyle(QCPScatterStyle(SeriesShape(i), colour, Qt::white, 6));
     }
     plot->xAxis->setTicker(TextTicker(c.parts));
-    plot->xAxis->setTickLabelRotation(c.parts.size() > 15 ? 45 : 0);
+    SetPartLabelRotation(plot, c.parts);
     plot->xAxis->setRange(0.5, c.parts.size() + 0.5);
     plot->xAxis->setLabel("Part");
     plot->yAxis->setLabel("Mean");
     plot->yAxis->setRange(c.yMin, c.yMax);
-    ShowLegend(plot);
+    ShowLegendBelow(plot);
     plot->replot();
 }
 
@@ -177,6 +201,10 @@ void GaugeRRPageDrawing::Draw(const GaugeRRCharts& c, const QString& userTitle) 
     view.thickness = 1;
     view.specs = false;
     partChart_->Draw(c.byPart, view);
+    std::vector<std::string> partLabels;
+    for (const auto& g : c.byPart.groups) partLabels.push_back(g.title);
+    SetPartLabelRotation(byPart_, partLabels);
+    byPart_->replot();
     operatorChart_->Draw(c.byOperator, view);
     if (c.haveInteraction) DrawGaugeInteraction(interaction_, c.interaction);
 }
