@@ -10,7 +10,6 @@
 #include "../CliCommand.h"
 #include "../DataInput.h"
 #include "../ResultOutput.h"
-#include "../ReportFile.h"
 #include "CliMessages.h"
 #include "GaugeOptions.h"
 #include "msa/GaugeRRCharts.h"
@@ -111,11 +110,8 @@ int RunGagerr(const GagerrOptions& o) {
     ReportDocument pane;
     GaugeRRRun run;
     if (!RunGaugeRR(s, rq, pane, run)) return 1;
-    ResultOutput out("gagerr", o.output);
-    out.SetSource(s, o.source.file);
-    if (const int code = PrintGaugeRun(out, o.output.format, run.tables, o.page, pane, "gagerr"); code != 0) return code;
-    if (!SaveRtfReport(pane, o.rtfPath, "File Error!")) return 1;
-    if (const int code = out.Finish(); code != 0) return code;
+    const GaugeRunOutput output{"gagerr", o.output, o.source.file, o.page, o.rtfPath};
+    if (const int code = WriteGaugeRun(s, output, run.tables, pane); code != 0) return code;
     return o.files.Wanted() ? WriteFiles(s, run, o) : 0;
 }
 

@@ -1,6 +1,7 @@
 #include "GaugeOptions.h"
 
 #include "../CliCommand.h"
+#include "../ReportFile.h"
 #include "../ResultOutput.h"
 #include "ControlChartFiles.h"
 #include "report/ReportDocument.h"
@@ -34,9 +35,9 @@ GaugeTolerance ToGaugeTolerance(const ToleranceOptions& o) {
     return t;
 }
 
-int PrintGaugeRun(ResultOutput& out, OutputFormat format,
-                  const std::vector<std::pair<std::string, ResultTable>>& tables, const std::string& page,
-                  const ReportDocument& pane, const char* command) {
+int WriteGaugeRun(Session& s, const GaugeRunOutput& o, const std::vector<std::pair<std::string, ResultTable>>& tables,
+                  const ReportDocument& pane) {
+    const std::string& page = o.page;
     if (!page.empty()) {
         std::string names;
         bool known = false;
@@ -44,14 +45,18 @@ int PrintGaugeRun(ResultOutput& out, OutputFormat format,
             known = known || entry.first == page;
             names += (names.empty() ? "" : ", ") + entry.first;
         }
-        if (!known) return UsageError(command, "--page: this run's tables are " + names);
+        if (!known) return UsageError(o.command, "--page: this run's tables are " + names);
     }
+    ResultOutput out(o.command, o.output);
+    out.SetSource(s, o.dataFile);
+    const OutputFormat format = o.output.format;
     if (format != OutputFormat::Csv) out.Report(pane);
     // Text output is the report; JSON and CSV carry the tables at full precision.
     if (format != OutputFormat::Text)
         for (const auto& [name, table] : tables)
             if (page.empty() || name == page) out.Table(name, table);
-    return 0;
+    if (!SaveRtfReport(pane, o.rtfPath, "File Error!")) return 1;
+    return out.Finish();
 }
 
 void AddPageFileOptions(CLI::App& app, PageFileOptions& o, int width, int height) {

@@ -24,8 +24,7 @@ struct Session;
 
 namespace amx::cli {
 
-class ResultOutput;
-enum class OutputFormat;
+struct OutputOptions;
 
 struct ToleranceOptions {
     std::optional<double> tolerance, usl, lsl;
@@ -34,11 +33,19 @@ struct ToleranceOptions {
 void AddToleranceOptions(CLI::App& app, ToleranceOptions& o, const char* group);
 GaugeTolerance ToGaugeTolerance(const ToleranceOptions& o);
 
-// The report (text, JSON) and the run's tables (JSON, CSV: all, or the one
-// --page names). 2 with a usage message when --page names no table of the run.
-int PrintGaugeRun(ResultOutput& out, OutputFormat format,
-                  const std::vector<std::pair<std::string, ResultTable>>& tables, const std::string& page,
-                  const ReportDocument& pane, const char* command);
+// What a gauge study command writes of its run: the report (text, JSON),
+// the run's tables (JSON, CSV: all, or the one --page names) and, with
+// --rtf, the report as a file. The exit code: 2 with a usage message when
+// --page names no table of the run, 1 when a file could not be written.
+struct GaugeRunOutput {
+    const char* command;
+    const OutputOptions& output;
+    const std::string& dataFile;
+    const std::string& page;
+    const std::string& rtfPath;
+};
+int WriteGaugeRun(Session& s, const GaugeRunOutput& o, const std::vector<std::pair<std::string, ResultTable>>& tables,
+                  const ReportDocument& pane);
 
 // --svg FILE, --png FILE, --width, --height and --bw of a graphs page.
 struct PageFileOptions {

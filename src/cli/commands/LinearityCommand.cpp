@@ -9,7 +9,6 @@
 #include "../CliCommand.h"
 #include "../DataInput.h"
 #include "../ResultOutput.h"
-#include "../ReportFile.h"
 #include "CliMessages.h"
 #include "ControlChartFiles.h"
 #include "GaugeOptions.h"
@@ -64,12 +63,8 @@ int RunLinearityCommand(const LinearityOptions& o) {
     ReportDocument pane;
     LinearityRun run;
     if (!RunLinearity(s, rq, pane, run)) return 1;
-    ResultOutput out("linearity", o.output);
-    out.SetSource(s, o.source.file);
-    if (const int code = PrintGaugeRun(out, o.output.format, run.tables, o.page, pane, "linearity"); code != 0)
-        return code;
-    if (!SaveRtfReport(pane, o.rtfPath, "File Error!")) return 1;
-    if (const int code = out.Finish(); code != 0) return code;
+    const GaugeRunOutput output{"linearity", o.output, o.source.file, o.page, o.rtfPath};
+    if (const int code = WriteGaugeRun(s, output, run.tables, pane); code != 0) return code;
     return o.svg.empty() && o.png.empty() ? 0 : WriteFiles(s, run, rq, o);
 }
 

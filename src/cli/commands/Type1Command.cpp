@@ -8,7 +8,6 @@
 #include "../CliCommand.h"
 #include "../DataInput.h"
 #include "../ResultOutput.h"
-#include "../ReportFile.h"
 #include "CliMessages.h"
 #include "GaugeOptions.h"
 #include "msa/Type1Gauge.h"
@@ -67,11 +66,8 @@ int RunType1Command(const Type1Options& o) {
     ReportDocument pane;
     Type1Run run;
     if (!RunType1(s, rq, pane, run)) return 1;
-    ResultOutput out("type1", o.output);
-    out.SetSource(s, o.source.file);
-    if (const int code = PrintGaugeRun(out, o.output.format, run.tables, o.page, pane, "type1"); code != 0) return code;
-    if (!SaveRtfReport(pane, o.rtfPath, "File Error!")) return 1;
-    if (const int code = out.Finish(); code != 0) return code;
+    const GaugeRunOutput output{"type1", o.output, o.source.file, o.page, o.rtfPath};
+    if (const int code = WriteGaugeRun(s, output, run.tables, pane); code != 0) return code;
     return o.files.Wanted() ? WriteFiles(s, run, rq, o.files) : 0;
 }
 
