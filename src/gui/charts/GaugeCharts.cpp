@@ -75,9 +75,17 @@ void ShowLegendBelow(QCustomPlot* plot) {
     }
 }
 
-void SetPartLabelRotation(QCustomPlot* plot, const std::vector<std::string>& labels) {
+// One tick per part, at 1, 2, ...: every part's label while they fit, else
+// about 25 of them evenly spaced; turned upright when they would collide.
+void LabelParts(QCustomPlot* plot, const std::vector<std::string>& labels) {
+    const std::size_t step = labels.size() <= 50 ? 1 : (labels.size() + 24) / 25;
+    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
     std::size_t characters = 0;
-    for (const auto& l : labels) characters += l.size() + 1;
+    for (std::size_t i = 0; i < labels.size(); i += step) {
+        ticker->addTick(static_cast<double>(i + 1), Q(labels[i]));
+        characters += labels[i].size() + 1;
+    }
+    plot->xAxis->setTicker(ticker);
     // Beyond about 40 characters the labels of a half-page chart collide.
     plot->xAxis->setTickLabelRotation(characters > 40 ? 90 : 0);
 }
@@ -125,8 +133,7 @@ void DrawGaugeInteraction(QCustomPlot* plot, const GaugeInteractionChart& c) {
         g->setPen(QPen(colour, 1));
         g->setScatterStyle(QCPScatterStyle(SeriesShape(i), colour, Qt::white, 6));
     }
-    plot->xAxis->setTicker(TextTicker(c.parts));
-    SetPartLabelRotation(plot, c.parts);
+    LabelParts(plot, c.parts);
     plot->xAxis->setRange(0.5, c.parts.size() + 0.5);
     plot->xAxis->setLabel("Part");
     plot->yAxis->setLabel("Mean");
@@ -203,7 +210,7 @@ void GaugeRRPageDrawing::Draw(const GaugeRRCharts& c, const QString& userTitle) 
     partChart_->Draw(c.byPart, view);
     std::vector<std::string> partLabels;
     for (const auto& g : c.byPart.groups) partLabels.push_back(g.title);
-    SetPartLabelRotation(byPart_, partLabels);
+    LabelParts(byPart_, partLabels);
     byPart_->replot();
     operatorChart_->Draw(c.byOperator, view);
     if (c.haveInteraction) DrawGaugeInteraction(interaction_, c.interaction);
