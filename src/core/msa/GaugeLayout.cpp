@@ -235,6 +235,13 @@ std::string GroupTrialColumns(const Session& s, std::vector<int> columns, int tr
     return "";
 }
 
+std::string TextMeasurementMessage(const Session& s, const std::vector<int>& columns) {
+    for (int c : columns)
+        if (c >= 1 && c < ColumnSlots && s.DataList.StringVar[static_cast<std::size_t>(c)])
+            return "Column " + ColumnName(s, c) + " holds text; measurements must be numbers.";
+    return "";
+}
+
 std::string ValidateGaugeColumns(const Session& s, const GaugeColumns& cols) {
     const int maxCol = MaxCol(s);
     auto valid = [&](int c) { return c >= 1 && c <= maxCol; };
@@ -250,12 +257,12 @@ std::string ValidateGaugeColumns(const Session& s, const GaugeColumns& cols) {
                 seen.push_back(c);
             }
         }
-        return "";
+        return TextMeasurementMessage(s, seen);
     }
     if (!valid(cols.part) || !valid(cols.operatorColumn) || !valid(cols.measure)) return "Column Not Valid!";
     if (cols.part == cols.operatorColumn || cols.part == cols.measure || cols.operatorColumn == cols.measure)
         return "The part, operator and measurement columns must be three different columns.";
-    return "";
+    return TextMeasurementMessage(s, {cols.measure});
 }
 
 GaugeStudyData ReadGaugeStudy(Session& s, const GaugeColumns& cols, bool nested) {

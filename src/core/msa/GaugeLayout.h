@@ -70,6 +70,11 @@ GaugeStudyData ReadGaugeStudy(Session& s, const GaugeColumns& cols, bool nested)
 // the sheet, or one column in two roles.
 std::string ValidateGaugeColumns(const Session& s, const GaugeColumns& cols);
 
+// "" or the message for a measurement (or reference) column that holds
+// text: its values would be level numbers, and every figure from them
+// meaningless.
+std::string TextMeasurementMessage(const Session& s, const std::vector<int>& columns);
+
 // What an ANOVA study needs, checked in the order a user can mend it: at
 // least 2 operators and 2 parts (2 parts per operator when nested), a
 // balanced design (every cell with the same number of trials; the short

@@ -158,6 +158,7 @@ std::string ValidateLinearityRequest(const Session& s, const LinearityRequest& r
         if (c < 1 || c > maxCol) return "Column Not Valid!";
     if (rq.part == rq.reference || rq.part == rq.measure || rq.reference == rq.measure)
         return "The part, reference and measurement columns must be three different columns.";
+    if (std::string text = TextMeasurementMessage(s, {rq.reference, rq.measure}); !text.empty()) return text;
     if (rq.haveProcessVariation && !(rq.processVariation > 0)) return "The process variation must be greater than 0.";
     if (rq.decimals < 0 || rq.decimals > 9) return "Decimals Not Valid!";
     return "";

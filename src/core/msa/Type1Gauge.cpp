@@ -7,6 +7,7 @@
 #include "common/NumberText.h"
 #include "engine/descriptive/SessionSample.h"
 #include "engine/distributions/Distributions.h"
+#include "msa/GaugeLayout.h"
 #include "msa/GaugeReportParts.h"
 #include "report/OutputWriter.h"
 #include "session/Session.h"
@@ -84,6 +85,7 @@ void WriteReport(Session& s, const Type1Request& rq, Type1Run& run, ReportDocume
 
 std::string ValidateType1Request(const Session& s, const Type1Request& rq) {
     if (rq.measure < 1 || rq.measure > MaxCol(s)) return "Column Not Valid!";
+    if (std::string text = TextMeasurementMessage(s, {rq.measure}); !text.empty()) return text;
     if (!rq.tolerance.TwoSided()) return "The type-1 study needs a tolerance, or both USL and LSL.";
     if (const std::string t = ValidateGaugeTolerance(rq.tolerance); !t.empty()) return t;
     if (!(rq.kPercent > 0 && rq.kPercent <= 100)) return "The percent of tolerance K must lie above 0 and at most 100.";

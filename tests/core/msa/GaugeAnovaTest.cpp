@@ -308,6 +308,8 @@ TEST(GaugeAnova, StudiesAnAnovaCannotAnalyse) {
         {"trials agree", {{"1", "A", "1"}, {"1", "A", "1"}, {"2", "A", "2"}, {"2", "A", "2"},
                           {"1", "B", "3"}, {"1", "B", "3"}, {"2", "B", "4"}, {"2", "B", "4"}}, false, "finer resolution"},
         {"missing trial", without(6), false, "Cells that differ: part 2 by B: 1 trial."},
+        {"text measurements", {{"1", "A", "1.0"}, {"1", "A", "n/a"}, {"2", "A", "2.0"}, {"2", "A", "2.2"}}, false,
+         "Column y holds text"},
         {"nested data as crossed",
          {{"1", "A", "1"}, {"1", "A", "2"}, {"2", "A", "3"}, {"2", "A", "4"},
           {"3", "B", "5"}, {"3", "B", "6"}, {"4", "B", "7"}, {"4", "B", "8"}}, false, "choose the nested study"},

@@ -85,6 +85,7 @@ TEST(Type1Gauge, Refusals) {
          },
          "tolerance must be greater than 0"},
         {"K", constant, [](Type1Request& r) { r.kPercent = 0; }, "K must lie above 0"},
+        {"text", {{"10.001"}, {"broken"}}, [](Type1Request&) {}, "Column x holds text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,6 +179,7 @@ TEST(GaugeLinearity, Refusals) {
         {"one reference", {{"1", "2", "2.1"}, {"1", "2", "2.2"}, {"2", "2", "2.0"}}, "at least 2 different reference"},
         {"two references for a part", {{"1", "2", "2.1"}, {"1", "3", "2.2"}, {"2", "4", "4.0"}},
          "Part 1 has more than one reference value"},
+        {"text reference", {{"1", "2", "2.1"}, {"1", "two", "2.2"}, {"2", "4", "4.0"}}, "Column ref holds text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
