@@ -47,10 +47,6 @@ void Choose(QComboBox* box, const QString& text) {
     box->setCurrentIndex(at);
 }
 
-void Screenshot(QWidget* w, const QString& name) {
-    if (const QString dir = qEnvironmentVariable("AMX_SCREENSHOTS"); !dir.isEmpty()) w->grab().save(dir + "/" + name);
-}
-
 // Pages in a PDF file: each starts a "/Type /Page" object ("/Type /Pages" is the tree).
 int PdfPages(const QString& path) {
     QFile f(path);
@@ -106,7 +102,7 @@ private slots:
         QCOMPARE(form.LastResult().boxCox.lambda, 0.5L);
         QCOMPARE(dist->currentIndex(), DistFamily::BoxCox);
         form.show();
-        Screenshot(&form, "capability-boxcox.png");
+        test::Shot(&form, "capability-boxcox");
     }
 
     // The six-pack on the rods: every panel drawn, the indices in the
@@ -124,9 +120,9 @@ private slots:
         QVERIFY(form.LastResult().ok);
         for (QCustomPlot* plot : form.Page()->Charts()) QVERIFY2(plot->plottableCount() > 0, qPrintable(plot->objectName()));
         QVERIFY(form.Pane()->toPlainText().contains("Cpk"));
-        Screenshot(&form, "sixpack.png");
+        test::Shot(&form, "sixpack");
         const QString pdf = app.Path("sixpack.pdf");
-        QVERIFY(SaveChartPageToFile(form.Page(), pdf, *app.rec));
+        QVERIFY(SavePictureToFile(form.Page()->Picture(), pdf, *app.rec));
         QCOMPARE(PdfPages(pdf), 1);
         // Individual values when no sample variable and size 1.
         Choose(Find<QComboBox>(&form, "SampleComboBox"), "(None)");
@@ -149,7 +145,7 @@ private slots:
         QVERIFY(form.LastResult().ok);
         QVERIFY(form.Pane()->toPlainText().contains("Mean DPU"));
         for (QCustomPlot* plot : form.Page()->Charts()) QVERIFY2(plot->plottableCount() > 0, qPrintable(plot->objectName()));
-        Screenshot(&form, "attrcap.png");
+        test::Shot(&form, "attrcap");
         // A constant size of 0 is refused with the program's message.
         Choose(Find<QComboBox>(&form, "SizeComboBox"), "(Constant)");
         Find<QLineEdit>(&form, "Edit_ConstantSize")->setText("0");
@@ -168,12 +164,12 @@ private slots:
         Find<QPushButton>(&form, "CalcButton")->click();
         QCOMPARE(form.Plot()->axisRectCount(), 1);
         QCOMPARE(form.LastResult().charts.front().bars.back().category, std::string("Other"));
-        Screenshot(&form, "pareto.png");
+        test::Shot(&form, "pareto");
         Choose(Find<QComboBox>(&form, "ByComboBox"), "Line");
         Find<QPushButton>(&form, "CalcButton")->click();
         QCOMPARE(form.Plot()->axisRectCount(), 2);
         QVERIFY(form.Pane()->toPlainText().contains("Scratch"));
-        Screenshot(&form, "pareto-by.png");
+        test::Shot(&form, "pareto-by");
         // Back to one chart: the plot's own axis rect is in place again.
         Choose(Find<QComboBox>(&form, "ByComboBox"), "(None)");
         Find<QPushButton>(&form, "CalcButton")->click();

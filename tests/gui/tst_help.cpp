@@ -93,6 +93,9 @@ private slots:
         QTest::newRow("correlation tests") << 1400 << registered("TCorrelationForm");
         QTest::newRow("correlation matrix") << 1480 << registered("TForm_CorrMatrix");
         QTest::newRow("measurement systems analysis") << help_topic::Msa << registered("TForm_MSA");
+        QTest::newRow("gauge r&r") << help_topic::GaugeRR << registered("TForm_GaugeRR");
+        QTest::newRow("type-1 gauge study") << help_topic::GaugeType1 << registered("TForm_Type1Gauge");
+        QTest::newRow("gauge linearity") << help_topic::GaugeLinearity << registered("TForm_GaugeLinearity");
         QTest::newRow("histogram") << help_topic::Histogram << registered("THistForm");
         QTest::newRow("frequency plots") << help_topic::FrequencyPlots << registered("TFrequencyPlotForm");
         QTest::newRow("attributes chart") << 3850 << Maker([] {

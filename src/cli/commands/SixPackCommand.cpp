@@ -48,7 +48,7 @@ int WritePage(const SixPackOptions& o, const SixPackResult& r) {
         for (const auto& [path, vector] : {std::pair{o.svg, true}, std::pair{o.png, false}}) {
             if (path.empty()) continue;
             page.Draw(r, QString(), vector);
-            if (!gui::SaveChartPageToFile(&page, QString::fromStdString(path), messages)) return 1;
+            if (!gui::SavePictureToFile(page.Picture(), QString::fromStdString(path), messages)) return 1;
         }
         return 0;
     });

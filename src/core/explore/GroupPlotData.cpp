@@ -47,6 +47,30 @@ bool Given(long double v) { return v != MissingValue && std::isfinite(static_cas
 
 }  // namespace
 
+void SetBoxPlotFigures(SampleData& sd, GroupPlotGroup& g) {
+    sd.OrderStats();
+    g.minimum = static_cast<double>(sd.minimum);
+    g.maximum = static_cast<double>(sd.maximum);
+    g.q1 = static_cast<double>(sd.q1);
+    g.median = static_cast<double>(sd.median);
+    g.q3 = static_cast<double>(sd.q3);
+    const double iqr = g.q3 - g.q1;
+    g.innerLow = g.q1 - 1.5 * iqr;
+    g.innerHigh = g.q3 + 1.5 * iqr;
+    g.outerLow = g.q1 - 3.0 * iqr;
+    g.outerHigh = g.q3 + 3.0 * iqr;
+    g.whiskerLow = g.minimum >= g.innerLow ? g.minimum : g.innerLow;
+    g.whiskerHigh = g.maximum <= g.innerHigh ? g.maximum : g.innerHigh;
+    const std::vector<double>& x = sd.values();
+    for (int i = 1; i <= sd.n(); ++i) {
+        const double v = x[static_cast<std::size_t>(i)];
+        if (v < g.outerLow || v > g.outerHigh)
+            g.extremeOutliers.push_back(v);
+        else if (v < g.innerLow || v > g.innerHigh)
+            g.mildOutliers.push_back(v);
+    }
+}
+
 GroupPlotData ComputeGroupPlot(Session& s, TRunInfo& ri, GroupPlotType type, const GroupPlotOptions& opt) {
     GroupPlotData d;
     d.type = type;
@@ -70,26 +94,7 @@ GroupPlotData ComputeGroupPlot(Session& s, TRunInfo& ri, GroupPlotType type, con
         ci.Intervals(s, sd);
         const double m1 = static_cast<double>(ci.m1), m2 = static_cast<double>(ci.m2);
         const double s1 = static_cast<double>(ci.s1), s2 = static_cast<double>(ci.s2);
-        sd.OrderStats();
-        g.minimum = static_cast<double>(sd.minimum);
-        g.maximum = static_cast<double>(sd.maximum);
-        g.q1 = static_cast<double>(sd.q1);
-        g.median = static_cast<double>(sd.median);
-        g.q3 = static_cast<double>(sd.q3);
-        const double iqr = g.q3 - g.q1;
-        g.innerLow = g.q1 - 1.5 * iqr;
-        g.innerHigh = g.q3 + 1.5 * iqr;
-        g.outerLow = g.q1 - 3.0 * iqr;
-        g.outerHigh = g.q3 + 3.0 * iqr;
-        g.whiskerLow = g.minimum >= g.innerLow ? g.minimum : g.innerLow;
-        g.whiskerHigh = g.maximum <= g.innerHigh ? g.maximum : g.innerHigh;
-        for (int i = 1; i <= s.ATop; ++i) {
-            const double x = s.A_Array[static_cast<std::size_t>(i)];
-            if (x < g.outerLow || x > g.outerHigh)
-                g.extremeOutliers.push_back(x);
-            else if (x < g.innerLow || x > g.innerHigh)
-                g.mildOutliers.push_back(x);
-        }
+        SetBoxPlotFigures(sd, g);
         // A one-value group has no interval of its mean or spread.
         switch (type) {
             case GroupPlotType::MeanCI:

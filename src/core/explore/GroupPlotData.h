@@ -14,6 +14,7 @@ namespace amx {
 
 struct Session;
 struct TRunInfo;
+class SampleData;
 struct ResultTable;
 
 enum class GroupPlotType { BoxOutliers = 0, Box, MeanCI, MeanBar, StdDev, NatTol, Tukey, LSD };
@@ -61,6 +62,10 @@ struct GroupPlotData {
     int pooledGroups = 0;
     double pooledStd = 0, mdiff = 0, cmdTukey = 0;
 };
+
+// The box-and-whisker figures of the current sample (sorted here): the
+// five-number summary, the fences, the whisker ends and the outliers.
+void SetBoxPlotFigures(SampleData& sd, GroupPlotGroup& g);
 
 // Reads every group of the run descriptor and computes the plot's data.
 GroupPlotData ComputeGroupPlot(Session& s, TRunInfo& ri, GroupPlotType type, const GroupPlotOptions& opt);

@@ -136,6 +136,10 @@ HistogramChart BuildHistogram(Session& s, const TRunInfo& ri, const HistogramOpt
             hi = std::max(hi, g.value);
         }
     }
+    for (const auto& [x, label] : o.markers) {
+        lo = std::min<long double>(lo, x);
+        hi = std::max<long double>(hi, x);
+    }
     long double m = 0, sd = 0;
     if (o.normalCurve || o.processLimits) {
         SampleData& sample = SessionSample(s);
@@ -181,6 +185,7 @@ HistogramChart BuildHistogram(Session& s, const TRunInfo& ri, const HistogramOpt
     const double top = static_cast<double>(cmax * r);
     c.yTop = 1.2 * top;
     for (const Given& g : specs) c.lines.push_back({static_cast<double>(g.value), 1.1 * top, g.label, false});
+    for (const auto& [x, label] : o.markers) c.lines.push_back({x, 1.1 * top, label, false});
     if (o.processLimits) {
         c.lines.push_back({static_cast<double>(m), 1.05 * top, "Mean", true});
         c.lines.push_back({static_cast<double>(m - 3 * sd), 1.05 * top, "LPL", true});

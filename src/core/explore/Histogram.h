@@ -6,6 +6,7 @@
 // (capability/HistogramIntervals.h); the windows and the command line only
 // draw or print what these routines return.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/ResultTable.h"
@@ -39,6 +40,9 @@ struct HistogramOptions {
     bool specs = true;           // "&Display Specifications"
     bool processLimits = false;  // "Display Process &Limits"
     bool fileMods = false;       // "Add File &Modifications to Chart"
+    // Further labelled lines a caller draws (a gauge study's reference and
+    // its window), kept on the axis like the specifications.
+    std::vector<std::pair<double, std::string>> markers;
 };
 
 struct HistogramLine {

@@ -8,6 +8,8 @@
 #include <QInputDialog>
 #include <QMimeData>
 #include <QPainter>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QFile>
@@ -23,21 +25,68 @@
 namespace amx::gui {
 namespace {
 
-QByteArray SvgOf(QCustomPlot* plot) {
+QByteArray SvgOf(const ChartPicture& picture) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
     // At any other resolution QSvgGenerator writes sizes 4/3 too large.
     svg.setResolution(96);
-    svg.setSize(plot->size());
-    svg.setViewBox(QRect(QPoint(0, 0), plot->size()));
+    svg.setSize(picture.size);
+    svg.setViewBox(QRect(QPoint(0, 0), picture.size));
     svg.setTitle("Chart");
     QCPPainter painter;
     painter.begin(&svg);
-    plot->toPainter(&painter, plot->width(), plot->height());
+    picture.paint(painter);
     painter.end();
     return buffer.data();
+}
+
+ChartPicture PictureOf(QCustomPlot* plot) {
+    return {plot->size(), [plot](QCPPainter& painter) { plot->toPainter(&painter, plot->width(), plot->height()); }};
+}
+
+QByteArray SvgOf(QCustomPlot* plot) { return SvgOf(PictureOf(plot)); }
+
+// The upper-cased extension of a chart file, or "" after the message for
+// one the chart commands do not write.
+QString ChartFileExtension(const QString& path, Messages& messages) {
+    const QString ext = QFileInfo(path).suffix().toUpper();
+    if (ext != "SVG" && ext != "PDF" && ext != "PNG" && ext != "JPG" && ext != "JPEG" && ext != "BMP") {
+        QApplication::beep();
+        messages.Error("File Extension Not Valid!");
+        return {};
+    }
+    return ext;
+}
+
+// The picture save dialog and, for .jpg, the JPEG options; "" when cancelled.
+QString AskChartFile(QWidget* parent, int& quality) {
+    QFileDialog dlg(parent, "Save Graph", QString(), ChartSaveFilter());
+    dlg.setObjectName("SavePictureDialog");
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix("svg");
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    const QString path = dlg.selectedFiles().front();
+    quality = 90;
+    const QString ext = QFileInfo(path).suffix().toUpper();
+    if (ext == "JPG" || ext == "JPEG") {
+        bool ok = false;
+        quality = QInputDialog::getInt(parent, "JPEG Options", "Compression quality (1 to 100):", quality, 1, 100,
+                                       1, &ok);
+        if (!ok) return {};
+    }
+    return path;
+}
+
+QImage ImageOf(const ChartPicture& picture) {
+    QImage image(picture.size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QCPPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    picture.paint(painter);
+    painter.end();
+    return image;
 }
 
 class WaitCursor {
@@ -53,17 +102,9 @@ QString ChartSaveFilter() {
            "Bitmaps (*.bmp);;All (*.svg *.pdf *.png *.jpg *.bmp)";
 }
 
-bool ValidChartExtension(const QString& path, Messages& messages) {
-    const QString ext = QFileInfo(path).suffix().toUpper();
-    if (ext == "SVG" || ext == "PDF" || ext == "PNG" || ext == "JPG" || ext == "JPEG" || ext == "BMP") return true;
-    QApplication::beep();
-    messages.Error("File Extension Not Valid!");
-    return false;
-}
-
 bool SaveChartToFile(QCustomPlot* plot, const QString& path, Messages& messages, int jpegQuality) {
-    const QString ext = QFileInfo(path).suffix().toUpper();
-    if (!ValidChartExtension(path, messages)) return false;
+    const QString ext = ChartFileExtension(path, messages);
+    if (ext.isEmpty()) return false;
     // Through the program's one safe-write routine: the picture is written to
     // a fresh temporary file beside the target, then renamed over it.
     auto writeAt = [&](const std::string& temp) {
@@ -84,28 +125,10 @@ bool SaveChartToFile(QCustomPlot* plot, const QString& path, Messages& messages,
     return ok;
 }
 
-bool AskChartFileName(QWidget* parent, QString& path, int& jpegQuality) {
-    QFileDialog dlg(parent, "Save Graph", QString(), ChartSaveFilter());
-    dlg.setObjectName("SavePictureDialog");
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix("svg");
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
-    path = dlg.selectedFiles().front();
-    jpegQuality = 90;
-    const QString ext = QFileInfo(path).suffix().toUpper();
-    if (ext == "JPG" || ext == "JPEG") {
-        bool ok = false;
-        jpegQuality = QInputDialog::getInt(parent, "JPEG Options", "Compression quality (1 to 100):", jpegQuality, 1,
-                                           100, 1, &ok);
-        if (!ok) return false;
-    }
-    return true;
-}
-
 void SaveChart(QCustomPlot* plot, QWidget* parent, Messages& messages) {
-    QString path;
     int quality = 90;
-    if (AskChartFileName(parent, path, quality)) SaveChartToFile(plot, path, messages, quality);
+    const QString path = AskChartFile(parent, quality);
+    if (!path.isEmpty()) SaveChartToFile(plot, path, messages, quality);
 }
 
 void CopyChart(QCustomPlot* plot, Messages& messages) {
@@ -128,26 +151,96 @@ SketchPainter ChartSketch(QCustomPlot* plot) {
     };
 }
 
-bool PrintChartOn(QPrinter& printer, QCustomPlot* plot) {
+SketchPainter PictureSketch(std::function<ChartPicture()> picture) {
+    return [picture = std::move(picture)](QPainter& painter, const QRect& target) {
+        QSvgRenderer svg(SvgOf(picture()));
+        svg.setAspectRatioMode(Qt::KeepAspectRatio);
+        svg.render(&painter, QRectF(target));
+    };
+}
+
+bool PrintChartOn(QPrinter& printer, QCustomPlot* plot) { return PrintPictureOn(printer, PictureOf(plot)); }
+
+void PrintChart(QCustomPlot* plot, QWidget* parent, Messages& messages) {
+    PrintPicture(PictureOf(plot), parent, messages);
+}
+
+bool SavePictureToFile(const ChartPicture& picture, const QString& path, Messages& messages, int jpegQuality) {
+    const QString ext = ChartFileExtension(path, messages);
+    if (ext.isEmpty()) return false;
+    auto writeAt = [&](const std::string& temp) {
+        const QString tp = QString::fromStdString(temp);
+        if (ext == "SVG") {
+            const QByteArray data = SvgOf(picture);
+            QFile file(tp);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size() &&
+                   file.flush();
+        }
+        if (ext == "PDF") {
+            QPdfWriter pdf(tp);
+            pdf.setCreator("Ambrolux");
+            pdf.setResolution(96);
+            // Points are 1/72 inch, pixels 1/96: the page is the picture's size.
+            pdf.setPageSize(QPageSize(QSizeF(picture.size) * 0.75, QPageSize::Point));
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QCPPainter painter;
+            if (!painter.begin(&pdf)) return false;
+            painter.setMode(QCPPainter::pmVectorized);
+            painter.setMode(QCPPainter::pmNoCaching);
+            picture.paint(painter);
+            return painter.end();
+        }
+        const char* format = ext == "PNG" ? "PNG" : ext == "BMP" ? "BMP" : "JPG";
+        return ImageOf(picture).save(tp, format, ext == "PNG" || ext == "BMP" ? -1 : std::clamp(jpegQuality, 1, 100));
+    };
+    const bool ok = SafeWriteFileVia(path.toStdString(), writeAt) == SafeWriteResult::Written;
+    if (!ok) messages.Error("Unable to write the file " + path.toStdString());
+    return ok;
+}
+
+void SavePicture(const ChartPicture& picture, QWidget* parent, Messages& messages) {
+    int quality = 90;
+    const QString path = AskChartFile(parent, quality);
+    if (!path.isEmpty()) SavePictureToFile(picture, path, messages, quality);
+}
+
+void CopyPicture(const ChartPicture& picture, Messages& messages) {
+    {
+        WaitCursor wait;
+        auto* mime = new QMimeData;
+        mime->setData("image/svg+xml", SvgOf(picture));
+        mime->setImageData(ImageOf(picture));
+        QApplication::clipboard()->setMimeData(mime);
+    }
+    messages.TimedNotice("Graph Copied to Clipboard!", 2);
+}
+
+bool PrintPictureOn(QPrinter& printer, const ChartPicture& picture) {
     QCPPainter painter;
     if (!painter.begin(&printer)) return false;
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
     const QRect page = painter.viewport();
-    const QRectF target(page.width() * 0.05, page.height() * 0.05, page.width() * 0.9, page.height() * 0.9);
+    QRectF target(page.width() * 0.05, page.height() * 0.05, page.width() * 0.9, page.height() * 0.9);
+    if (picture.keepProportions) {
+        const double scale = std::min(target.width() / picture.size.width(), target.height() / picture.size.height());
+        const QSizeF size(picture.size.width() * scale, picture.size.height() * scale);
+        target = QRectF(QPointF((page.width() - size.width()) / 2, (page.height() - size.height()) / 2), size);
+    }
     painter.translate(target.topLeft());
-    painter.scale(target.width() / plot->width(), target.height() / plot->height());
-    plot->toPainter(&painter, plot->width(), plot->height());
+    painter.scale(target.width() / picture.size.width(), target.height() / picture.size.height());
+    picture.paint(painter);
     return painter.end();
 }
 
-void PrintChart(QCustomPlot* plot, QWidget* parent, Messages& messages) {
+void PrintPicture(const ChartPicture& picture, QWidget* parent, Messages& messages) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName("Ambrolux");
+    if (picture.keepProportions) printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dlg(&printer, parent);
     dlg.setObjectName("PrintDialog");
     if (dlg.exec() != QDialog::Accepted) return;
-    if (!PrintChartOn(printer, plot)) messages.Error("Unable to print: the printer could not be opened");
+    if (!PrintPictureOn(printer, picture)) messages.Error("Unable to print: the printer could not be opened");
 }
 
 }  // namespace amx::gui

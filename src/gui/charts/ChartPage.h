@@ -1,22 +1,19 @@
 #pragma once
-// Several charts on one page under one title: what the capability six-pack
-// and the attribute capability window show, saved as one picture (.svg and
-// .pdf as vectors, .png, .jpg, .bmp), copied as one and printed on one sheet.
-// The charts are QCustomPlots in a grid; the page paints each through its own
-// vector painter, so a saved page is as sharp as a saved chart.
+// Several charts on one page under one title, each drawn by its own chart
+// code: the capability six-pack, attribute capability and the gauge studies'
+// graphs. The page saves, copies and prints as one picture (ChartCommands.h),
+// every chart in it as vectors.
 #include <QString>
 #include <QWidget>
 #include <vector>
 
-#include "output/ReportOutput.h"
+#include "charts/ChartCommands.h"
 
 class QAction;
 class QCustomPlot;
-class QCPPainter;
 class QGridLayout;
 class QLabel;
 class QMenu;
-class QPrinter;
 class QToolBar;
 
 namespace amx {
@@ -30,16 +27,20 @@ class ChartPage : public QWidget {
 public:
     explicit ChartPage(QWidget* parent = nullptr);
 
-    // A new chart in grid cell (row, column), spanning rows and columns; the
-    // page owns it. The chart conventions are applied.
-    QCustomPlot* AddChart(int row, int column, int rowSpan, int columnSpan, const QString& objectName);
+    // A new chart in grid cell (row, column), spanning rows and columns, with
+    // the chart conventions applied; the page owns it. The rows and columns
+    // share the page equally unless stretched.
+    QCustomPlot* AddChart(int row, int column, int rowSpan = 1, int columnSpan = 1, const QString& objectName = {});
     const std::vector<QCustomPlot*>& Charts() const { return charts_; }
+    QGridLayout* Grid() const { return grid_; }
+
+    // Lines separated by '\n'; no title line at all when empty.
     void SetTitle(const QString& title);
     QString Title() const;
 
-    // The page as it is laid out, scaled to `size` (device units of the
-    // painter's device).
-    void Paint(QCPPainter& painter, QSizeF size) const;
+    // The page as laid out now, at its current size.
+    ChartPicture Picture() const;
+    void Replot();
 
 private:
     QLabel* title_ = nullptr;
@@ -47,17 +48,7 @@ private:
     std::vector<QCustomPlot*> charts_;
 };
 
-// By the extension as the single charts are saved; any other gives "File
-// Extension Not Valid!" and writes nothing. False when nothing was written.
-bool SaveChartPageToFile(const ChartPage* page, const QString& path, Messages& messages, int jpegQuality = 90);
-// The picture save dialog, then SaveChartPageToFile.
-void SaveChartPage(const ChartPage* page, QWidget* parent, Messages& messages);
-// SVG and a bitmap to the clipboard, then the notice "Graph Copied to Clipboard!".
-void CopyChartPage(const ChartPage* page, Messages& messages);
-// The whole page on one sheet: landscape, 5 % margins, its proportions kept.
-bool PrintChartPageOn(QPrinter& printer, const ChartPage* page);
-void PrintChartPage(const ChartPage* page, QWidget* parent, Messages& messages);
-// The page as the sketch a report is printed or copied with, in its proportions.
+// The page as the sketch a report is printed or copied with.
 SketchPainter ChartPageSketch(const ChartPage* page);
 // "Save &Graph..." and "Print &Graph..." for the page, in `menu` (before
 // `before`, which may be null) and on `tools` (either may be null).

@@ -31,5 +31,8 @@ inline constexpr int RunChart = 8030;
 inline constexpr int ChartPerformance = 8040;
 inline constexpr int DatabaseQuery = 8400;
 inline constexpr int StatisticsFiles = 8410;
+inline constexpr int GaugeRR = 8200;
+inline constexpr int GaugeType1 = 8210;
+inline constexpr int GaugeLinearity = 8220;
 
 }  // namespace amx::gui::help_topic

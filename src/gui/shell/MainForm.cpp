@@ -295,7 +295,21 @@ void TAmbroluxMainForm::BuildMenus() {
     AddWindowItem(spc, "Attri&bute Capability...", "AttributeCapability1", "TForm_AttrCapability");
     AddWindowItem(spc, "&Pareto Chart...", "ParetoChart1", "TForm_Pareto");
     spc->addSeparator();
-    AddWindowItem(spc, "&Measurement Systems Analysis", "MeasurementSystemsAnalysis1", "TForm_MSA");
+    QMenu* msa = spc->addMenu("&Measurement Systems Analysis");
+    msa->setObjectName("MeasurementSystemsMenu");
+    AddWindowItem(msa, "&Average and Range, Attribute Agreement...", "MeasurementSystemsAnalysis1", "TForm_MSA");
+    msa->addSeparator();
+    // Both gauge R&R items open the one ANOVA window on their study.
+    for (const bool nested : {false, true}) {
+        QAction* a = AddWindowItem(msa, nested ? "Gauge R&R (&Nested)..." : "Gauge R&R (&ANOVA)...",
+                                   nested ? "GaugeRRNested1" : "GaugeRRAnova1", "TForm_GaugeRR");
+        connect(a, &QAction::triggered, this, [nested] {
+            if (QWidget* w = App().registry.Window("TForm_GaugeRR"))
+                QMetaObject::invokeMethod(w, "ChooseStudy", Q_ARG(bool, nested));
+        });
+    }
+    AddWindowItem(msa, "&Type-1 Gauge Study...", "Type1GaugeStudy1", "TForm_Type1Gauge");
+    AddWindowItem(msa, "Gauge &Linearity and Bias...", "GaugeLinearity1", "TForm_GaugeLinearity");
 
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("HelpMenu");

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "../worksheet/TestSheets.h"
+#include "common/Messages.h"
 #include "msa/MsaSetup.h"
 #include "report/ReportDocument.h"
 #include "session/Session.h"
@@ -34,6 +36,24 @@ inline MsaSetup Assign(Session& s, MsaSettings& st, const std::vector<std::vecto
         setup.Include(s, row, {standard}, st);
     }
     return setup;
+}
+
+// Runs `study` (a procedure's run, given the session) on a sheet of `rows`
+// and expects a refusal: false, one error message holding `message`, and
+// nothing written into `pane`.
+template <class Study>
+void ExpectRefused(const std::vector<std::string>& names, const Rows& rows, const std::string& message,
+                   Study study) {
+    Session s;
+    RecordingMessages messages;
+    s.messages = &messages;
+    LoadSheet(s, names, rows);
+    ReportDocument pane;
+    EXPECT_FALSE(study(s, pane));
+    const auto errors = messages.TextsOf(MessageKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors.front().find(message), std::string::npos) << errors.front();
+    EXPECT_TRUE(pane.Lines().empty());
 }
 
 inline std::string ReportText(const ReportDocument& pane) {
