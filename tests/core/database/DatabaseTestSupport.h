@@ -17,27 +17,11 @@
 #include "worksheet/DataFile.h"
 #include "worksheet/DataList.h"
 #include "worksheet/database/Database.h"
+#include "../worksheet/WorksheetCells.h"
 
 namespace amx::test {
 
 namespace fs = std::filesystem;
-using Rows = std::vector<std::vector<std::string>>;
-
-inline Rows Cells(const Worksheet& ws) {
-    Rows out;
-    for (int r = 1; r <= ws.RowCount(); ++r) {
-        out.emplace_back();
-        for (int c = 1; c <= ws.ColumnCount(); ++c) out.back().push_back(ws.Cell(c, r));
-    }
-    return out;
-}
-
-inline std::vector<std::string> Names(const Worksheet& ws) {
-    std::vector<std::string> out;
-    for (int c = 1; c <= ws.ColumnCount(); ++c) out.push_back(ws.ColumnName(c));
-    return out;
-}
-
 inline std::string WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;

@@ -17,12 +17,15 @@
 #include "worksheet/DataFile.h"
 #include "worksheet/DataList.h"
 #include "worksheet/statfiles/StatDisplay.h"
+#include "WorksheetCells.h"
 
 namespace amx {
 namespace {
 
 namespace fs = std::filesystem;
-using Rows = std::vector<std::vector<std::string>>;
+using test::Cells;
+using test::Names;
+using test::Rows;
 
 const std::string kFixtures = std::string(AMX_TEST_DATA_DIR) + "/statfiles/";
 
@@ -39,19 +42,6 @@ protected:
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     std::string LastMessage() const { return messages_.entries.empty() ? "" : messages_.entries.back().text; }
 
-    static Rows Cells(const Worksheet& ws) {
-        Rows out;
-        for (int r = 1; r <= ws.RowCount(); ++r) {
-            out.emplace_back();
-            for (int c = 1; c <= ws.ColumnCount(); ++c) out.back().push_back(ws.Cell(c, r));
-        }
-        return out;
-    }
-    static std::vector<std::string> Names(const Worksheet& ws) {
-        std::vector<std::string> out;
-        for (int c = 1; c <= ws.ColumnCount(); ++c) out.push_back(ws.ColumnName(c));
-        return out;
-    }
     // A worksheet the session holds, as a file would give it.
     void Sheet(const std::vector<std::string>& names, const Rows& rows) {
         s_.worksheet.BeginLoad(static_cast<int>(names.size()));
