@@ -26,7 +26,7 @@
 namespace amx::cli {
 namespace {
 
-int Usage(const std::string& problem) { return UsageError("gagerr", problem); }
+int GagerrUsage(const std::string& problem) { return UsageError("gagerr", problem); }
 
 struct GagerrOptions {
     DataSource source;
@@ -53,10 +53,10 @@ int WideColumns(const Session& s, const GagerrOptions& o, GaugeColumns& c) {
         }
         for (const std::string& name : SplitList(spec)) {
             const int col = FindColumn(s, name);
-            if (col == 0) return Usage("No such column: " + name);
+            if (col == 0) return GagerrUsage("No such column: " + name);
             op.columns.push_back(col);
         }
-        if (op.columns.empty()) return Usage("--appraiser " + item + " names no column");
+        if (op.columns.empty()) return GagerrUsage("--appraiser " + item + " names no column");
         if (op.name.empty()) op.name = ColumnTitleOrName(s, op.columns.front());
         c.operators.push_back(std::move(op));
     }
@@ -67,7 +67,7 @@ int StackedColumns(const Session& s, const GagerrOptions& o, GaugeColumns& c) {
     for (const auto& [text, to] : {std::pair{o.part, &c.part}, std::pair{o.op, &c.operatorColumn},
                                    std::pair{o.measure, &c.measure}}) {
         *to = FindColumn(s, text);
-        if (*to == 0) return Usage("No such column: " + text);
+        if (*to == 0) return GagerrUsage("No such column: " + text);
     }
     return 0;
 }
@@ -90,9 +90,9 @@ int WriteFiles(Session& s, const GaugeRRRun& run, const GagerrOptions& o) {
 int RunGagerr(const GagerrOptions& o) {
     const bool wide = !o.appraisers.empty();
     if (wide == (!o.part.empty() || !o.op.empty() || !o.measure.empty()))
-        return Usage("Give --part, --operator and --measure (stacked) or --appraiser (wide), not both");
+        return GagerrUsage("Give --part, --operator and --measure (stacked) or --appraiser (wide), not both");
     if (!wide && (o.part.empty() || o.op.empty() || o.measure.empty()))
-        return Usage("The stacked layout needs --part, --operator and --measure");
+        return GagerrUsage("The stacked layout needs --part, --operator and --measure");
     Session s;
     StderrMessages messages;
     s.messages = &messages;
@@ -110,7 +110,7 @@ int RunGagerr(const GagerrOptions& o) {
     ReportDocument pane;
     GaugeRRRun run;
     if (!RunGaugeRR(s, rq, pane, run)) return 1;
-    const GaugeRunOutput output{"gagerr", o.output, o.source.file, o.page, o.rtfPath};
+    const GaugeRunOutput output{"gagerr", o.output, s.DataFilename, o.page, o.rtfPath};
     if (const int code = WriteGaugeRun(s, output, run.tables, pane); code != 0) return code;
     return o.files.Wanted() ? WriteFiles(s, run, o) : 0;
 }

@@ -23,7 +23,7 @@
 namespace amx::cli {
 namespace {
 
-int Usage(const std::string& problem) { return UsageError("linearity", problem); }
+int LinearityUsage(const std::string& problem) { return UsageError("linearity", problem); }
 
 struct LinearityOptions {
     DataSource source;
@@ -55,7 +55,7 @@ int RunLinearityCommand(const LinearityOptions& o) {
     for (const auto& [text, to] : {std::pair{o.part, &rq.part}, std::pair{o.reference, &rq.reference},
                                    std::pair{o.measure, &rq.measure}}) {
         *to = FindColumn(s, text);
-        if (*to == 0) return Usage("No such column: " + text);
+        if (*to == 0) return LinearityUsage("No such column: " + text);
     }
     rq.haveProcessVariation = o.processVariation.has_value();
     rq.processVariation = o.processVariation.value_or(0);
@@ -63,7 +63,7 @@ int RunLinearityCommand(const LinearityOptions& o) {
     ReportDocument pane;
     LinearityRun run;
     if (!RunLinearity(s, rq, pane, run)) return 1;
-    const GaugeRunOutput output{"linearity", o.output, o.source.file, o.page, o.rtfPath};
+    const GaugeRunOutput output{"linearity", o.output, s.DataFilename, o.page, o.rtfPath};
     if (const int code = WriteGaugeRun(s, output, run.tables, pane); code != 0) return code;
     return o.svg.empty() && o.png.empty() ? 0 : WriteFiles(s, run, rq, o);
 }

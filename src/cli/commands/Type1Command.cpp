@@ -22,7 +22,7 @@
 namespace amx::cli {
 namespace {
 
-int Usage(const std::string& problem) { return UsageError("type1", problem); }
+int Type1Usage(const std::string& problem) { return UsageError("type1", problem); }
 
 struct Type1Options {
     DataSource source;
@@ -57,7 +57,7 @@ int RunType1Command(const Type1Options& o) {
     if (!LoadDataFile(s, o.source)) return 1;
     Type1Request rq;
     rq.measure = FindColumn(s, o.measure);
-    if (rq.measure == 0) return Usage("No such column: " + o.measure);
+    if (rq.measure == 0) return Type1Usage("No such column: " + o.measure);
     rq.reference = o.reference;
     rq.tolerance = ToGaugeTolerance(o.tolerance);
     rq.kPercent = o.kPercent;
@@ -66,7 +66,7 @@ int RunType1Command(const Type1Options& o) {
     ReportDocument pane;
     Type1Run run;
     if (!RunType1(s, rq, pane, run)) return 1;
-    const GaugeRunOutput output{"type1", o.output, o.source.file, o.page, o.rtfPath};
+    const GaugeRunOutput output{"type1", o.output, s.DataFilename, o.page, o.rtfPath};
     if (const int code = WriteGaugeRun(s, output, run.tables, pane); code != 0) return code;
     return o.files.Wanted() ? WriteFiles(s, run, rq, o.files) : 0;
 }
