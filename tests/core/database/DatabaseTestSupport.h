@@ -18,6 +18,7 @@
 #include "worksheet/DataList.h"
 #include "worksheet/database/Database.h"
 #include "../worksheet/WorksheetCells.h"
+#include "../worksheet/TempFolderTest.h"
 
 namespace amx::test {
 
@@ -76,22 +77,9 @@ inline std::string ShaftDiameter(long long id) {
 }
 inline std::string ShaftLot(long long id) { return "L" + std::to_string(id % 7); }
 
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public test::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("amx-db-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        s_.messages = &messages_;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string LastMessage() const { return messages_.entries.empty() ? "" : messages_.entries.back().text; }
-
-    fs::path dir_;
-    Session s_;
-    RecordingMessages messages_;
+    DatabaseTest() : TempFolderTest("amx-db-") {}
 };
 
 }  // namespace amx::test

@@ -19,12 +19,16 @@
 #include "worksheet/DataFile.h"
 #include "worksheet/TextFile.h"
 #include "worksheet/DataList.h"
+#include "TempFolderTest.h"
+#include "WorksheetCells.h"
 
 namespace amx {
 namespace {
 
 namespace fs = std::filesystem;
-using Rows = std::vector<std::vector<std::string>>;
+using test::Cells;
+using test::Names;
+using test::Rows;
 
 const std::string kFixtures = std::string(AMX_TEST_DATA_DIR) + "/xlsx/";
 
@@ -70,36 +74,9 @@ void MakeWorkbook(const std::string& path, const std::string& sheetXml, const st
     ASSERT_EQ(zip_close(z), 0);
 }
 
-class XlsxTest : public ::testing::Test {
+class XlsxTest : public test::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("amx-xlsx-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        s_.messages = &messages_;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    static Rows Cells(const Worksheet& ws) {
-        Rows out;
-        for (int r = 1; r <= ws.RowCount(); ++r) {
-            out.emplace_back();
-            for (int c = 1; c <= ws.ColumnCount(); ++c) out.back().push_back(ws.Cell(c, r));
-        }
-        return out;
-    }
-    static std::vector<std::string> Names(const Worksheet& ws) {
-        std::vector<std::string> out;
-        for (int c = 1; c <= ws.ColumnCount(); ++c) out.push_back(ws.ColumnName(c));
-        return out;
-    }
-    std::string LastMessage() const { return messages_.entries.empty() ? "" : messages_.entries.back().text; }
-
-    fs::path dir_;
-    Session s_;
-    RecordingMessages messages_;
+    XlsxTest() : TempFolderTest("amx-xlsx-") {}
 };
 
 TEST_F(XlsxTest, WorkbookFromAnotherProgramReadsAsExpected) {
