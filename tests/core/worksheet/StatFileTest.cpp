@@ -18,6 +18,7 @@
 #include "worksheet/DataList.h"
 #include "worksheet/statfiles/StatDisplay.h"
 #include "WorksheetCells.h"
+#include "TempFolderTest.h"
 
 namespace amx {
 namespace {
@@ -29,18 +30,9 @@ using test::Rows;
 
 const std::string kFixtures = std::string(AMX_TEST_DATA_DIR) + "/statfiles/";
 
-class StatFileTest : public ::testing::Test {
+class StatFileTest : public test::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("amx-stat-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        s_.messages = &messages_;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string LastMessage() const { return messages_.entries.empty() ? "" : messages_.entries.back().text; }
+    StatFileTest() : TempFolderTest("amx-stat-") {}
 
     // A worksheet the session holds, as a file would give it.
     void Sheet(const std::vector<std::string>& names, const Rows& rows) {
@@ -51,9 +43,6 @@ protected:
         UpdateData(s_);
     }
 
-    fs::path dir_;
-    Session s_;
-    RecordingMessages messages_;
 };
 
 // The values make-fixtures.R wrote; "" where the source holds a missing value.
@@ -158,6 +147,21 @@ TEST_F(StatFileTest, AFileOpensByItsContentWhateverItsName) {
     EXPECT_EQ(s_.worksheet.ColumnCount(), 5);
     ASSERT_TRUE(FileToDataGrid(s_, Path("noextension"))) << LastMessage();
     EXPECT_EQ(Cells(s_.worksheet), kSpssCells);
+}
+
+// A text worksheet whose first column name begins like a package file's
+// signature is still the text it is (a saved worksheet must open again),
+// read from its own name or from one without an extension.
+TEST_F(StatFileTest, TextThatBeginsLikeASignatureOpensAsText) {
+    for (const std::string name : {"$FL2", "$FL3", "<stata_dta>", "HEADER RECORD*******LIBRARY"}) {
+        SCOPED_TRACE(name);
+        for (const std::string file : {"sheet.amx", "noextension"}) {
+            std::ofstream(Path(file), std::ios::binary) << name << "\tB\r\n1\t2\r\n";
+            ASSERT_TRUE(FileToDataGrid(s_, Path(file))) << LastMessage();
+            EXPECT_EQ(Names(s_.worksheet), (std::vector<std::string>{name, "B"}));
+            EXPECT_EQ(Cells(s_.worksheet), (Rows{{"1", "2"}}));
+        }
+    }
 }
 
 // A .sav with `variables` numeric variables V1.. and two rows, written with

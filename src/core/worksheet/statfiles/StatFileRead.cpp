@@ -30,22 +30,37 @@ std::string LowerExtension(const std::string& fileName) {
     return ext;
 }
 
+// The SPSS header's layout code (offset 64, after "$FL2" and the 60-byte
+// product name) is 2 or 3 in either byte order. The four letters alone are
+// not enough: a text worksheet whose first column is named "$FL3" starts the
+// same way, and must open as the text it is.
+bool SpssLayoutCode(const unsigned char* h, std::size_t n) {
+    if (n < 68) return false;
+    const unsigned char* c = h + 64;
+    const bool little = c[1] == 0 && c[2] == 0 && c[3] == 0 && (c[0] == 2 || c[0] == 3);
+    const bool big = c[0] == 0 && c[1] == 0 && c[2] == 0 && (c[3] == 2 || c[3] == 3);
+    return little || big;
+}
+
 // The formats' signatures: SPSS "$FL2" (uncompressed or row-compressed) and
-// "$FL3" (zlib); Stata 13 and later "<stata_dta>", earlier releases a
-// version byte 102..115, a byte order 1 or 2 and file type 1; SAS a 32-byte
-// magic number; transport files their first header record.
+// "$FL3" (zlib) with their layout code; Stata 13 and later
+// "<stata_dta><header><release>", earlier releases a version byte 102..115,
+// a byte order 1 or 2 and file type 1; SAS a 32-byte magic number; transport
+// files their first 80-byte header record, with no line or field break in it.
 StatFileFormat FormatOfSignature(const unsigned char* h, std::size_t n) {
     static constexpr unsigned char kSas[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xc2, 0xea, 0x81, 0x60,
                                                0xb3, 0x14, 0x11, 0xcf, 0xbd, 0x92, 0x08, 0x00, 0x09, 0xc7, 0x31, 0x8c,
                                                0x18, 0x1f, 0x10, 0x11};
     auto starts = [&](const char* s) { return n >= std::strlen(s) && std::memcmp(h, s, std::strlen(s)) == 0; };
-    if (starts("$FL2")) return StatFileFormat::Sav;
-    if (starts("$FL3")) return StatFileFormat::Zsav;
-    if (starts("<stata_dta>")) return StatFileFormat::Dta;
+    if (starts("$FL2") && SpssLayoutCode(h, n)) return StatFileFormat::Sav;
+    if (starts("$FL3") && SpssLayoutCode(h, n)) return StatFileFormat::Zsav;
+    if (starts("<stata_dta><header><release>")) return StatFileFormat::Dta;
     if (n >= 4 && h[0] >= 102 && h[0] <= 115 && (h[1] == 1 || h[1] == 2) && h[2] == 1 && h[3] == 0)
         return StatFileFormat::Dta;
     if (n >= 32 && std::memcmp(h, kSas, 32) == 0) return StatFileFormat::Sas7bdat;
-    if (starts("HEADER RECORD*******LIB")) return StatFileFormat::Xport;
+    if (starts("HEADER RECORD*******LIB") && n >= 80 && std::memchr(h, '\t', 80) == nullptr &&
+        std::memchr(h, '\n', 80) == nullptr && std::memchr(h, '\r', 80) == nullptr)
+        return StatFileFormat::Xport;
     return StatFileFormat::None;
 }
 
@@ -62,7 +77,7 @@ StatFileFormat StatFileFormatOfName(const std::string& fileName) {
 }
 
 StatFileFormat StatFileFormatOf(const std::string& fileName) {
-    unsigned char head[32] = {};
+    unsigned char head[80] = {};
     std::size_t got = 0;
     if (std::FILE* f = std::fopen(fileName.c_str(), "rb")) {
         got = std::fread(head, 1, sizeof head, f);
