@@ -4,6 +4,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
@@ -128,6 +129,58 @@ std::string RoundedFixed(long double x, int decimals) {
     return longer;
 }
 
+// RoundedFixed in 128-bit integer arithmetic, for the everyday values: x =
+// m·2^-shift with a 64-bit m, so the digits are m·10^k / 2^shift rounded,
+// exactly, without a conversion through the C library (a report of a
+// million rows formats millions of numbers). Empty when x is out of its
+// range (|x| below 2^-64 or from 2^63 on, or more than 17 decimals); the
+// caller then takes RoundedFixed, whose rule this follows to the digit: the
+// (decimals+1)-digit text that ends in 5 and reads back as x is a tie, rounded
+// away from zero; anything else rounds to the nearest.
+std::string RoundedFixedExact(long double x, int decimals) {
+    if (decimals > 17) return {};
+    int e = 0;
+    const long double f = std::frexp(std::fabs(x), &e);  // |x| = f·2^e, f in [0.5, 1)
+    const int shift = 64 - e;
+    if (shift < 1 || shift > 127) return {};
+    using U = unsigned __int128;
+    const U m = static_cast<std::uint64_t>(std::ldexp(f, 64));
+    U ten = 1;
+    for (int i = 0; i <= decimals; ++i) ten *= 10;  // 10^(decimals+1) < 2^60
+    const U p1 = m * ten;                            // < 2^124
+    const U unit = U(1) << shift;
+    // The (decimals+1)-digit value, correctly rounded (an exact half to even).
+    U longer = p1 >> shift;
+    const U rest = p1 & (unit - 1);
+    if (rest > unit / 2 || (rest == unit / 2 && (longer & 1))) ++longer;
+    U digits = longer / 10 + (longer % 10 > 5 ? 1 : 0);  // no double rounding off a 5
+    if (longer % 10 == 5) {
+        // Does longer/10^(decimals+1) read back as x: within half an ulp
+        // (2^-shift) of it, an exact half going to the even mantissa?
+        const U scaled = longer << shift;
+        const U gap = scaled > p1 ? scaled - p1 : p1 - scaled;
+        // Below a power of two the next value down is half an ulp nearer.
+        const U room = (m == (U(1) << 63) && scaled < p1) ? 4 * gap : 2 * gap;
+        const bool readsBack = room < ten || (room == ten && (m & 1) == 0);
+        if (readsBack) {
+            digits = (longer + 5) / 10;
+        } else {
+            const U p = p1 / 10;  // m·10^decimals, exact
+            digits = (p >> shift) + ((p & (unit - 1)) >= unit / 2 ? 1 : 0);
+        }
+    }
+    std::string text;
+    do {
+        text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(digits % 10)));
+        digits /= 10;
+    } while (digits != 0);
+    if (decimals > 0) {
+        if (static_cast<int>(text.size()) <= decimals) text.insert(0, decimals + 1 - text.size(), '0');
+        text.insert(text.size() - decimals, ".");
+    }
+    return x < 0 ? "-" + text : text;
+}
+
 }  // namespace
 
 std::string FormatFixed(int decimals, long double x, bool commas) {
@@ -154,7 +207,8 @@ std::string FormatFixed(int decimals, long double x, bool commas) {
     }
     if (fewDigits) {
         // Fewer digits than the 18 available: round the exact value once.
-        out = RoundedFixed(x, decimals);
+        out = RoundedFixedExact(x, decimals);
+        if (out.empty()) out = RoundedFixed(x, decimals);
     } else {
         // All 18 digits show; the places beyond them print as zeros.
         std::string intPart, frac;

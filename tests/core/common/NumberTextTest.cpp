@@ -43,8 +43,12 @@ TEST(FormatNumber, FixedNotationInBothKinds) {
         {0, 2.5L, "3", "3"},
         // 1e9 + 1/512 = 1000000000.001953125, a tie at the 18th significant digit.
         {9, 1000000000.0L + 0x1p-9L, "1,000,000,000.001953130", "1000000000.001953130"},
-        // The double nearest 2.675 lies below it.
+        // The double nearest 2.675 lies below it; the extended value nearest
+        // 2.675 reads back as the tie, and so do the others here.
         {2, static_cast<long double>(2.675), "2.67", "2.67"},
+        {2, 2.675L, "2.68", "2.68"},
+        {1, -9.95L, "-10.0", "-10.0"},
+        {4, 1234567.00005L, "1,234,567.0001", "1234567.0001"},
         // A negative value that rounds to zero loses its sign.
         {2, -0.001L, "0.00", "0.00"},
         // At most 18 significant digits: further places print as zeros.
