@@ -145,35 +145,37 @@ std::string RoundedFixedExact(long double x, int decimals) {
     if (shift < 1 || shift > 127) return {};
     using U = unsigned __int128;
     const U m = static_cast<std::uint64_t>(std::ldexp(f, 64));
-    U ten = 1;
-    for (int i = 0; i <= decimals; ++i) ten *= 10;  // 10^(decimals+1) < 2^60
-    const U p1 = m * ten;                            // < 2^124
+    std::uint64_t tenToDecimals = 1;
+    for (int i = 0; i < decimals; ++i) tenToDecimals *= 10;
+    const U ten = U(tenToDecimals) * 10;  // 10^(decimals+1) <= 10^18 < 2^60
+    const U p1 = m * ten;                 // < 2^124
     const U unit = U(1) << shift;
     // The (decimals+1)-digit value, correctly rounded (an exact half to even).
-    U longer = p1 >> shift;
+    U rounded = p1 >> shift;
     const U rest = p1 & (unit - 1);
-    if (rest > unit / 2 || (rest == unit / 2 && (longer & 1))) ++longer;
-    U digits = longer / 10 + (longer % 10 > 5 ? 1 : 0);  // no double rounding off a 5
+    if (rest > unit / 2 || (rest == unit / 2 && (rounded & 1))) ++rounded;
+    if (rounded >> 64 != 0) return {};
+    // From here on 64-bit: 128-bit division is a library call per digit.
+    const auto longer = static_cast<std::uint64_t>(rounded);
+    std::uint64_t digits = longer / 10 + (longer % 10 > 5 ? 1 : 0);  // no double rounding off a 5
     if (longer % 10 == 5) {
         // Does longer/10^(decimals+1) read back as x: within half an ulp
         // (2^-shift) of it, an exact half going to the even mantissa?
-        const U scaled = longer << shift;
-        const U gap = scaled > p1 ? scaled - p1 : p1 - scaled;
         // Below a power of two the next value down is half an ulp nearer.
+        const U scaled = U(longer) << shift;
+        const U gap = scaled > p1 ? scaled - p1 : p1 - scaled;
         const U room = (m == (U(1) << 63) && scaled < p1) ? 4 * gap : 2 * gap;
         const bool readsBack = room < ten || (room == ten && (m & 1) == 0);
         if (readsBack) {
             digits = (longer + 5) / 10;
         } else {
-            const U p = p1 / 10;  // m·10^decimals, exact
-            digits = (p >> shift) + ((p & (unit - 1)) >= unit / 2 ? 1 : 0);
+            const U p = m * tenToDecimals;  // exact
+            digits = static_cast<std::uint64_t>(p >> shift) + ((p & (unit - 1)) >= unit / 2 ? 1 : 0);
         }
     }
-    std::string text;
-    do {
-        text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(digits % 10)));
-        digits /= 10;
-    } while (digits != 0);
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, digits).ptr;
+    std::string text(buf, end);
     if (decimals > 0) {
         if (static_cast<int>(text.size()) <= decimals) text.insert(0, decimals + 1 - text.size(), '0');
         text.insert(text.size() - decimals, ".");
