@@ -9,7 +9,7 @@
 #include "engine/discrete/Discrete.h"
 #include "engine/distributions/Distributions.h"
 #include "spc/ControlLimits.h"
-#include "spc/ParameterText.h"
+#include "worksheet/CellText.h"
 
 namespace amx {
 
@@ -177,13 +177,13 @@ DesignSearch FindDesign(const std::function<double(double)>& arlAt, double arl0,
     };
     const double flo = f(lo), fhi = f(hi);
     if (flo > 0) {
-        out.message = "Every " + name + " above " + ParameterText(lo) + " gives an in-control ARL above " +
-                      ParameterText(arl0) + "!";
+        out.message = "Every " + name + " above " + NumberCellText(lo) + " gives an in-control ARL above " +
+                      NumberCellText(arl0) + "!";
         return out;
     }
     if (fhi < 0) {
-        out.message = "The in-control ARL " + ParameterText(arl0) + " cannot be reached with " + name + " up to " +
-                      ParameterText(hi) + "!";
+        out.message = "The in-control ARL " + NumberCellText(arl0) + " cannot be reached with " + name + " up to " +
+                      NumberCellText(hi) + "!";
         return out;
     }
     out.value = IllinoisRoot(f, lo, flo, hi, fhi, 1e-6);

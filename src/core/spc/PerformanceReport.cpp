@@ -6,7 +6,7 @@
 
 #include "common/NumberText.h"
 #include "spc/ControlLimits.h"
-#include "spc/ParameterText.h"
+#include "worksheet/CellText.h"
 
 namespace amx {
 
@@ -57,7 +57,7 @@ ResultCell ArlCell(const CommonState& cs, int decimals, double arl) {
     return {ArlText(cs, decimals, arl), arl};
 }
 
-std::string G(double x) { return ParameterText(x); }
+std::string G(double x) { return NumberCellText(x); }
 
 // Beta of the request's chart at one abscissa (shift or true parameter).
 double BetaAt(SpcContext ctx, const PerformanceRequest& r, const AttributeAcceptance& acc, double n, double x) {
@@ -97,7 +97,7 @@ std::string CheckPerformanceRequest(const PerformanceRequest& r) {
     case PerformanceChart::Cusum:
         // Beyond the search bound the chain's states grow too wide to resolve
         // a standard error, and its ARL would be meaningless.
-        if (r.h > FindHMax) return "For run lengths h must be at most " + ParameterText(FindHMax) + "!";
+        if (r.h > FindHMax) return "For run lengths h must be at most " + NumberCellText(FindHMax) + "!";
         return CheckCusumParameters(r.k, r.h);
     case PerformanceChart::Ewma: return CheckEwmaParameters(r.lambda, r.L);
     case PerformanceChart::Shewhart:

@@ -6,7 +6,7 @@
 #include "report/ResultTable.h"
 #include "session/Session.h"
 #include "worksheet/modifications/FileModText.h"
-#include "spc/ParameterText.h"
+#include "worksheet/CellText.h"
 
 namespace amx {
 
@@ -88,7 +88,7 @@ void FitRange(ChartPanel& panel, std::initializer_list<const std::vector<double>
     WidenRange(lo, any ? hi : lo - 1, 1.0 / 20, false, panel.yMin, panel.yMax);
 }
 
-std::string G(double x) { return ParameterText(x); }
+std::string G(double x) { return NumberCellText(x); }
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 #include "common/CommonState.h"
 #include "common/NumberText.h"
-#include "spc/ParameterText.h"
+#include "worksheet/CellText.h"
 
 namespace amx {
 
@@ -82,7 +82,7 @@ void WriteCusumReport(const CommonState& cs, OutputWriter& out, const TimeWeight
                       const CusumResult& r, int decimals) {
     WriteSeriesLines(cs, out, s, decimals);
     out.WriteBlankLine();
-    out.WriteLine("Tabular CUSUM: k = " + ParameterText(o.k) + ", h = " + ParameterText(o.h));
+    out.WriteLine("Tabular CUSUM: k = " + NumberCellText(o.k) + ", h = " + NumberCellText(o.h));
     if (r.standardised)
         out.WriteLine("Subgroup sizes vary: the sums are of (x - mu0)/(sigma/sqrt(n)) against K = k and H = h");
     else
@@ -108,7 +108,7 @@ void WriteEwmaReport(const CommonState& cs, OutputWriter& out, const TimeWeighte
                      const EwmaResult& r, int decimals) {
     WriteSeriesLines(cs, out, s, decimals);
     out.WriteBlankLine();
-    out.WriteLine("EWMA: lambda = " + ParameterText(o.lambda) + ", L = " + ParameterText(o.L) + ", " +
+    out.WriteLine("EWMA: lambda = " + NumberCellText(o.lambda) + ", L = " + NumberCellText(o.L) + ", " +
                   (o.asymptotic ? "asymptotic limits" : "exact limits"));
     if (s.constantSize) {
         const double w = o.L * s.StdError(0) * std::sqrt(o.lambda / (2 - o.lambda));

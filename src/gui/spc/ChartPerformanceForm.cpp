@@ -22,7 +22,7 @@
 #include "charts/CurveChartPlot.h"
 #include "common/MessageHelpers.h"
 #include "common/NumberText.h"
-#include "spc/ParameterText.h"
+#include "worksheet/CellText.h"
 #include "help/HelpTopics.h"
 #include "modifications/KeyFilterAdapter.h"
 #include "procedure/ReportWindowParts.h"
@@ -261,7 +261,7 @@ void TForm_ChartPerformance::FindClick() {
     WriteDesignSearch(s, BeginReport("Chart Performance", {}, {}, false), r.chart, arl0, found, Decimals());
     EndReport();
     // Three decimals, as designs are published.
-    if (found.found) (cusum ? h_ : L_)->setText(QString::fromStdString(ParameterText(std::round(found.value * 1e3) / 1e3)));
+    if (found.found) (cusum ? h_ : L_)->setText(QString::fromStdString(NumberCellText(std::round(found.value * 1e3) / 1e3)));
 }
 
 void TForm_ChartPerformance::DrawCurve() {
