@@ -153,7 +153,8 @@ TEST_F(StatFileTest, AFileOpensByItsContentWhateverItsName) {
 // signature is still the text it is (a saved worksheet must open again),
 // read from its own name or from one without an extension.
 TEST_F(StatFileTest, TextThatBeginsLikeASignatureOpensAsText) {
-    for (const std::string name : {"$FL2", "$FL3", "<stata_dta>", "HEADER RECORD*******LIBRARY"}) {
+    for (const std::string name : {"$FL2", "$FL3", "<stata_dta>", "<stata_dta><header><release>",
+                                   "HEADER RECORD*******LIBRARY"}) {
         SCOPED_TRACE(name);
         for (const std::string file : {"sheet.amx", "noextension"}) {
             std::ofstream(Path(file), std::ios::binary) << name << "\tB\r\n1\t2\r\n";

@@ -44,7 +44,7 @@ bool SpssLayoutCode(const unsigned char* h, std::size_t n) {
 
 // The formats' signatures: SPSS "$FL2" (uncompressed or row-compressed) and
 // "$FL3" (zlib) with their layout code; Stata 13 and later
-// "<stata_dta><header><release>", earlier releases a version byte 102..115,
+// "<stata_dta><header><release>NNN</release>", earlier releases a version byte 102..115,
 // a byte order 1 or 2 and file type 1; SAS a 32-byte magic number; transport
 // files their first 80-byte header record, with no line or field break in it.
 StatFileFormat FormatOfSignature(const unsigned char* h, std::size_t n) {
@@ -54,7 +54,9 @@ StatFileFormat FormatOfSignature(const unsigned char* h, std::size_t n) {
     auto starts = [&](const char* s) { return n >= std::strlen(s) && std::memcmp(h, s, std::strlen(s)) == 0; };
     if (starts("$FL2") && SpssLayoutCode(h, n)) return StatFileFormat::Sav;
     if (starts("$FL3") && SpssLayoutCode(h, n)) return StatFileFormat::Zsav;
-    if (starts("<stata_dta><header><release>")) return StatFileFormat::Dta;
+    if (starts("<stata_dta><header><release>") && n >= 41 && std::isdigit(h[28]) && std::isdigit(h[29]) &&
+        std::isdigit(h[30]) && std::memcmp(h + 31, "</release>", 10) == 0)
+        return StatFileFormat::Dta;
     if (n >= 4 && h[0] >= 102 && h[0] <= 115 && (h[1] == 1 || h[1] == 2) && h[2] == 1 && h[3] == 0)
         return StatFileFormat::Dta;
     if (n >= 32 && std::memcmp(h, kSas, 32) == 0) return StatFileFormat::Sas7bdat;
