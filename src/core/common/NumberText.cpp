@@ -1,11 +1,13 @@
 #include "common/NumberText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 
@@ -129,6 +131,29 @@ std::string RoundedFixed(long double x, int decimals) {
     return longer;
 }
 
+// |x| = mantissa·2^(exponent − 64) with the mantissa's top bit set: what
+// frexp and ldexp(f, 64) give, read straight from the bits where long double
+// is the x87 80-bit format (two library calls per number otherwise).
+struct BinaryParts {
+    std::uint64_t mantissa = 0;
+    int exponent = 0;
+};
+
+BinaryParts SplitBinary(long double ax) {
+    if constexpr (std::numeric_limits<long double>::digits == 64 && std::endian::native == std::endian::little) {
+        std::uint64_t mantissa = 0;
+        std::uint16_t signAndExponent = 0;
+        std::memcpy(&mantissa, &ax, sizeof mantissa);
+        std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&ax) + sizeof mantissa,
+                    sizeof signAndExponent);
+        const int biased = signAndExponent & 0x7fff;
+        if (biased != 0 && biased != 0x7fff && (mantissa >> 63) != 0) return {mantissa, biased - 16382};
+    }
+    int e = 0;
+    const long double f = std::frexp(ax, &e);
+    return {static_cast<std::uint64_t>(std::ldexp(f, 64)), e};
+}
+
 // RoundedFixed in 128-bit integer arithmetic, for the everyday values: x =
 // m·2^-shift with a 64-bit m, so the digits are m·10^k / 2^shift rounded,
 // exactly, without a conversion through the C library (a report of a
@@ -139,12 +164,11 @@ std::string RoundedFixed(long double x, int decimals) {
 // away from zero; anything else rounds to the nearest.
 std::string RoundedFixedExact(long double x, int decimals) {
     if (decimals > 17) return {};
-    int e = 0;
-    const long double f = std::frexp(std::fabs(x), &e);  // |x| = f·2^e, f in [0.5, 1)
-    const int shift = 64 - e;
+    const BinaryParts parts = SplitBinary(std::fabs(x));
+    const int shift = 64 - parts.exponent;
     if (shift < 1 || shift > 127) return {};
     using U = unsigned __int128;
-    const U m = static_cast<std::uint64_t>(std::ldexp(f, 64));
+    const U m = parts.mantissa;
     std::uint64_t tenToDecimals = 1;
     for (int i = 0; i < decimals; ++i) tenToDecimals *= 10;
     const U ten = U(tenToDecimals) * 10;  // 10^(decimals+1) <= 10^18 < 2^60
@@ -173,14 +197,20 @@ std::string RoundedFixedExact(long double x, int decimals) {
             digits = static_cast<std::uint64_t>(p >> shift) + ((p & (unit - 1)) >= unit / 2 ? 1 : 0);
         }
     }
-    char buf[24];
-    const auto end = std::to_chars(buf, buf + sizeof buf, digits).ptr;
-    std::string text(buf, end);
-    if (decimals > 0) {
-        if (static_cast<int>(text.size()) <= decimals) text.insert(0, decimals + 1 - text.size(), '0');
-        text.insert(text.size() - decimals, ".");
-    }
-    return x < 0 ? "-" + text : text;
+    // The digits from the last, the point after `decimals` of them, at least
+    // one digit before it.
+    char buf[48];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    int written = 0;
+    do {
+        if (decimals > 0 && written == decimals) *--p = '.';
+        *--p = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+        ++written;
+    } while (digits != 0 || written <= decimals);
+    if (x < 0) *--p = '-';
+    return std::string(p, end);
 }
 
 }  // namespace
@@ -196,8 +226,7 @@ std::string FormatFixed(int decimals, long double x, bool commas) {
     }
     // An upper bound of the decimal exponent from the binary one spares the
     // 18-digit conversion in the everyday case of few digits.
-    int binaryExponent = 0;
-    std::frexp(x, &binaryExponent);
+    const int binaryExponent = SplitBinary(std::fabs(x)).exponent;
     const long long exponentBound =
         static_cast<long long>(std::floor(binaryExponent * 0.30103)) + 1;
     Decimal18 d;
