@@ -180,6 +180,9 @@ std::vector<std::string> RunControlTests(const ControlTestSettings& t, const std
 
     auto flags = movingRange ? t.MR : t.Std;
     if (movingRange) flags[9] = false;
+    // With every test off (the time-weighted charts borrow the engine) no
+    // point gets a code: skip the pass over a million points.
+    if (std::none_of(flags.begin(), flags.end(), [](bool on) { return on; })) return codes;
     // Counts below a test's smallest meaningful window are raised to it, so
     // settings set in code can never make a test fire on every point.
     auto count = [&](int entry) { return std::max<int>(t.Values[entry], std::max(ValueRange(entry).lo, 1)); };
