@@ -1,7 +1,9 @@
 // The time-weighted charts on 1,000,000 individual values (the series loaded
 // with its sigma through the variables chart engine, then the CUSUM or EWMA
-// and the table of points), must stay under 0.5 s; any single ARL under
-// 50 ms; "Find h" and "Find L" under 1 s.
+// and the table of points), must stay under 0.5 s: for the window, whose grid
+// makes only the cells it shows, and with every row of the table written as
+// the command line writes it (aligned text; CSV alongside for comparison).
+// Any single ARL under 50 ms; "Find h" and "Find L" under 1 s.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -56,14 +58,27 @@ void BM_LoadSeries(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSeries)->Unit(benchmark::kMillisecond);
 
-// Loading, the chart and its table of points (every cell made, as the
-// command line writes them).
+// Every row of a table of points as the command line writes it: aligned
+// text lines (each cell made twice, for the widths and for the line) or CSV.
+std::size_t TextLineBytes(const LazyResultTable& t) {
+    std::size_t bytes = 0;
+    ForEachResultTableLine(ResultTableRows(t), [&bytes](std::string_view line) { bytes += line.size() + 1; });
+    return bytes;
+}
+
+std::size_t CsvBytes(const LazyResultTable& t) {
+    std::string csv;
+    AppendResultTableCsv(ResultTableRows(t), csv);
+    return csv.size();
+}
+
+// Loading, the chart and its table of points, every row written.
 void BM_CusumWithTable(benchmark::State& state) {
     Sheet();
     for (auto _ : state) {
         const TimeWeightedSeries s = Load();
         const CusumResult r = ComputeCusum(s, CusumOptions{});
-        benchmark::DoNotOptimize(ToResultTable(CusumPointTable(Sheet(), s, r, 4), "CUSUM"));
+        benchmark::DoNotOptimize(TextLineBytes(CusumPointTable(Sheet(), s, r, 4)));
     }
 }
 BENCHMARK(BM_CusumWithTable)->Unit(benchmark::kMillisecond);
@@ -73,10 +88,20 @@ void BM_EwmaWithTable(benchmark::State& state) {
     for (auto _ : state) {
         const TimeWeightedSeries s = Load();
         const EwmaResult r = ComputeEwma(s, EwmaOptions{});
-        benchmark::DoNotOptimize(ToResultTable(EwmaPointTable(Sheet(), s, r, 4), "EWMA"));
+        benchmark::DoNotOptimize(TextLineBytes(EwmaPointTable(Sheet(), s, r, 4)));
     }
 }
 BENCHMARK(BM_EwmaWithTable)->Unit(benchmark::kMillisecond);
+
+void BM_EwmaWithCsvTable(benchmark::State& state) {
+    Sheet();
+    for (auto _ : state) {
+        const TimeWeightedSeries s = Load();
+        const EwmaResult r = ComputeEwma(s, EwmaOptions{});
+        benchmark::DoNotOptimize(CsvBytes(EwmaPointTable(Sheet(), s, r, 4)));
+    }
+}
+BENCHMARK(BM_EwmaWithCsvTable)->Unit(benchmark::kMillisecond);
 
 // The chart and the window's grid (which makes only the cells it shows).
 void BM_CusumForTheWindow(benchmark::State& state) {

@@ -48,18 +48,11 @@ void ResultOutput::SetSource(Session& s, const std::string& file) {
 }
 
 void ResultOutput::Table(const std::string& name, const ResultTable& table) {
-    if (options_.format != OutputFormat::Text) {
-        tables_.emplace_back(name, table);
-        return;
-    }
-    std::printf("%s\n", table.caption.c_str());
-    if (options_.tabs) {
-        for (char c : ResultTableText(table))
-            if (c != '\r') std::fputc(c, stdout);
-    } else {
-        for (const auto& line : ResultTableLines(table)) std::printf("%s\n", line.c_str());
-    }
-    std::printf("\n");
+    WriteTable(name, ResultTableRows(table));
+}
+
+void ResultOutput::Table(const std::string& name, const LazyResultTable& table) {
+    WriteTable(name, ResultTableRows(table));
 }
 
 void ResultOutput::Report(const ReportDocument& pane) {
@@ -73,12 +66,29 @@ void ResultOutput::Report(const ReportDocument& pane) {
 
 namespace {
 
-Json TableJson(const std::string& name, const ResultTable& t) {
-    // Column names as keys, each unique so no value is lost.
+// The JSON text is what nlohmann's dump(2) writes for the whole run; the
+// tables' rows are written row by row into it instead of as one document,
+// which for a million rows took gigabytes.
+constexpr auto kReplaceInvalid = Json::error_handler_t::replace;
+
+std::string Scalar(const Json& j) { return j.dump(-1, ' ', false, kReplaceInvalid); }
+
+// dump(2) of `j` as it stands nested `indent` spaces deep.
+std::string Nested(const Json& j, int indent) {
+    std::string text;
+    for (char c : j.dump(2, ' ', false, kReplaceInvalid)) {
+        text += c;
+        if (c == '\n') text.append(static_cast<std::size_t>(indent), ' ');
+    }
+    return text;
+}
+
+// Column names as keys, each unique so no value is lost.
+std::vector<std::string> JsonKeys(const std::vector<std::string>& header) {
     std::vector<std::string> keys;
     std::map<std::string, int> seen;
-    for (int c = 0; c < t.ColumnCount(); ++c) {
-        std::string key = t.Cell(c, 0);
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        std::string key = header[c];
         if (key.empty()) key = "Column " + std::to_string(c + 1);
         // A repeated heading (each test's "p-value") is named after the
         // column before it: "(S-W)W p-value".
@@ -86,50 +96,98 @@ Json TableJson(const std::string& name, const ResultTable& t) {
         const int n = ++seen[key];
         keys.push_back(n == 1 ? key : key + " (" + std::to_string(n) + ")");
     }
-    Json rows = Json::array();
-    for (int r = 1; r <= t.RowCount(); ++r) {
-        Json row = Json::object();
-        for (int c = 0; c < t.ColumnCount(); ++c) {
-            const CellValue v = ResultCellValue(t, c, r);
-            switch (v.kind) {
-                case CellValue::Kind::Null: row[keys[c]] = nullptr; break;
-                case CellValue::Kind::Number:
-                    // Counts stay whole numbers in the JSON text.
-                    if (v.number == std::trunc(v.number) && std::fabs(v.number) < 9.0e15)
-                        row[keys[c]] = static_cast<long long>(v.number);
-                    else
-                        row[keys[c]] = v.number;
-                    break;
-                case CellValue::Kind::Text: row[keys[c]] = v.text; break;
+    return keys;
+}
+
+void AppendCellJson(const CellValue& v, std::string& out) {
+    switch (v.kind) {
+        case CellValue::Kind::Null: out += "null"; return;
+        case CellValue::Kind::Number:
+            // Counts stay whole numbers in the JSON text.
+            if (v.number == std::trunc(v.number) && std::fabs(v.number) < 9.0e15) {
+                out += std::to_string(static_cast<long long>(v.number));
+            } else {
+                // The library's own shortest text for a finite double, without a
+                // document around it.
+                char buf[64];
+                out.append(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, v.number));
             }
-        }
-        rows.push_back(std::move(row));
+            return;
+        case CellValue::Kind::Text: out += Scalar(v.text); return;
     }
-    return {{"name", name}, {"caption", t.caption}, {"columns", keys}, {"rows", std::move(rows)}};
+}
+
+// One element of the run's "tables" array, its first line unindented.
+std::string TableJson(const std::string& name, const ResultTableRows& t) {
+    const std::vector<std::string> keys = JsonKeys(t.Header());
+    std::vector<std::string> quotedKeys;
+    for (const std::string& k : keys) quotedKeys.push_back(Scalar(k));
+    std::string out = "{\n      \"name\": " + Scalar(name) + ",\n      \"caption\": " + Scalar(t.Caption()) +
+                      ",\n      \"columns\": " + Nested(keys, 6) + ",\n      \"rows\": ";
+    if (t.Count() == 0) return out + "[]\n    }";
+    out += "[";
+    // Row by row on this thread: the JSON writer reads the C locale, which
+    // is not safe from two threads.
+    std::vector<ResultCell> cells;
+    for (std::size_t r = 0; r < t.Count(); ++r) {
+        t.Read(r, cells);
+        out += r ? ",\n        {" : "\n        {";
+        for (std::size_t c = 0; c < quotedKeys.size(); ++c) {
+            out += c ? ",\n          " : "\n          ";
+            out += quotedKeys[c];
+            out += ": ";
+            AppendCellJson(RowCellValue(t.Header(), cells, static_cast<int>(c)), out);
+        }
+        out += quotedKeys.empty() ? "}" : "\n        }";
+    }
+    return out + "\n      ]\n    }";
 }
 
 }  // namespace
 
+void ResultOutput::WriteTable(const std::string& name, const ResultTableRows& table) {
+    if (options_.format == OutputFormat::Json) {
+        tableTexts_.push_back(TableJson(name, table));
+        return;
+    }
+    if (options_.format == OutputFormat::Csv) {
+        tableTexts_.emplace_back();
+        AppendResultTableCsv(table, tableTexts_.back());
+        return;
+    }
+    std::printf("%s\n", table.Caption().c_str());
+    const auto print = [](std::string_view line) { std::printf("%.*s\n", static_cast<int>(line.size()), line.data()); };
+    if (options_.tabs)
+        ForEachResultTableTabLine(table, print);
+    else
+        ForEachResultTableLine(table, print);
+    std::printf("\n");
+}
+
 int ResultOutput::Finish() {
     if (options_.format == OutputFormat::Text) return 0;
     if (options_.format == OutputFormat::Csv) {
-        if (tables_.size() != 1) {
+        if (tableTexts_.size() != 1) {
             std::fprintf(stderr, "--format csv writes one table; this run has %zu (choose one page).\n",
-                         tables_.size());
+                         tableTexts_.size());
             return 2;
         }
-        std::fputs(ResultTableCsv(tables_.front().second).c_str(), stdout);
+        std::fwrite(tableTexts_.front().data(), 1, tableTexts_.front().size(), stdout);
         return 0;
     }
-    Json run = {{"command", command_}};
-    run["file"] = file_ ? Json(*file_) : Json(nullptr);
-    run["modifications"] = modifications_;
-    Json tables = Json::array();
-    for (const auto& [name, table] : tables_) tables.push_back(TableJson(name, table));
-    run["tables"] = std::move(tables);
-    run["report"] = report_ ? Json(*report_) : Json(nullptr);
     // Invalid UTF-8 (a Windows-1252 file name) is replaced, never a throw.
-    std::puts(run.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
+    std::string head = "{\n  \"command\": " + Scalar(command_) + ",\n  \"file\": " +
+                       (file_ ? Scalar(*file_) : "null") + ",\n  \"modifications\": " + Nested(modifications_, 2) +
+                       ",\n  \"tables\": ";
+    std::fputs(head.c_str(), stdout);
+    if (tableTexts_.empty()) std::fputs("[]", stdout);
+    for (std::size_t i = 0; i < tableTexts_.size(); ++i) {
+        std::fputs(i ? ",\n    " : "[\n    ", stdout);
+        std::fwrite(tableTexts_[i].data(), 1, tableTexts_[i].size(), stdout);
+    }
+    if (!tableTexts_.empty()) std::fputs("\n  ]", stdout);
+    const std::string tail = ",\n  \"report\": " + (report_ ? Scalar(*report_) : std::string("null")) + "\n}\n";
+    std::fputs(tail.c_str(), stdout);
     return 0;
 }
 

@@ -43,8 +43,11 @@ public:
     // The data file and the active file modifications (the session's
     // FileModString), for the JSON object.
     void SetSource(Session& s, const std::string& file);
-    // One result table; `name` is the page's name in JSON.
+    // One result table; `name` is the page's name in JSON. Each is written
+    // (or, for JSON and CSV, turned into its output text) here, so a table
+    // of a million rows is never copied.
     void Table(const std::string& name, const ResultTable& table);
+    void Table(const std::string& name, const LazyResultTable& table);
     // The report text (every line of the document).
     void Report(const ReportDocument& pane);
     // Prints what JSON and CSV collect. Returns the exit code: 0, or 2 when
@@ -54,11 +57,15 @@ public:
     bool Csv() const { return options_.format == OutputFormat::Csv; }
 
 private:
+    void WriteTable(const std::string& name, const ResultTableRows& table);
+
     std::string command_;
     OutputOptions options_;
     std::optional<std::string> file_;
     std::vector<std::string> modifications_;
-    std::vector<std::pair<std::string, ResultTable>> tables_;
+    // JSON: each table's object, laid out as it stands in the run's
+    // "tables" array; CSV: each table's text.
+    std::vector<std::string> tableTexts_;
     std::optional<std::string> report_;
 };
 

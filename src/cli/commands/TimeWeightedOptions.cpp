@@ -157,7 +157,9 @@ int RunTimeWeighted(const SeriesOptions& o, const TimeWeightedRun& run) {
     ResultOutput out(run.command, o.output);
     out.SetSource(s, s.DataFilename);
     if (!out.Csv()) out.Report(pane);
-    out.Table("points", ToResultTable(run.points(s, o.decimals), run.title + ": " + series.measureName));
+    LazyResultTable points = run.points(s, o.decimals);
+    points.caption = run.title + ": " + series.measureName;
+    out.Table("points", points);
     if (run.extraTables && o.output.format == OutputFormat::Json)
         for (const auto& [name, table] : run.extraTables(s, o.decimals)) out.Table(name, table);
     if (const int rc = out.Finish()) return rc;

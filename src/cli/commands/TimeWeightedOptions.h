@@ -49,7 +49,7 @@ struct TimeWeightedRun {
     // Computes on the series; the message when the result cannot be shown.
     std::function<std::string(Session&, const TimeWeightedSeries&)> compute;
     std::function<void(Session&, OutputWriter&, int decimals)> writeBody;
-    std::function<PointTable(Session&, int decimals)> points;
+    std::function<LazyResultTable(Session&, int decimals)> points;
     std::function<ControlChartDrawing(Session&, const TimeWeightedView&)> drawing;
     // Further tables for JSON (after the points).
     std::function<std::vector<std::pair<std::string, ResultTable>>(Session&, int decimals)> extraTables;

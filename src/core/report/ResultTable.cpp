@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <thread>
 
 #include "common/NumberText.h"
 
@@ -12,7 +13,7 @@ namespace {
 const std::string kEmpty;
 
 // Characters on screen: UTF-8 continuation bytes take no room ("²").
-size_t DisplayWidth(const std::string& t) {
+size_t DisplayWidth(std::string_view t) {
     size_t w = 0;
     for (unsigned char c : t)
         if ((c & 0xC0) != 0x80) ++w;
@@ -86,71 +87,231 @@ std::string RoundTripText(double x) {
     return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
+const std::string& ResultTableRows::Caption() const { return stored_ ? stored_->caption : lazy_->caption; }
+
+const std::vector<std::string>& ResultTableRows::Header() const { return stored_ ? stored_->header : lazy_->header; }
+
+std::size_t ResultTableRows::Count() const {
+    if (stored_) return stored_->rows.size();
+    return lazy_->cell ? lazy_->rows : 0;
+}
+
+void ResultTableRows::Read(std::size_t row, std::vector<ResultCell>& cells) const {
+    const std::size_t columns = Header().size();
+    if (lazy_) {
+        cells.resize(columns, ResultCell(""));
+        for (std::size_t c = 0; c < columns; ++c) cells[c] = lazy_->cell(row, c);
+        return;
+    }
+    const auto& texts = stored_->rows[row];
+    cells.assign(std::max(columns, texts.size()), ResultCell(""));
+    for (std::size_t c = 0; c < texts.size(); ++c) cells[c].text = texts[c];
+    if (row >= stored_->values.size()) return;
+    const auto& values = stored_->values[row];
+    for (std::size_t c = 0; c < values.size() && c < cells.size(); ++c) cells[c].value = values[c];
+}
+
+namespace {
+
+// Below this many rows a second thread costs more than it saves.
+constexpr std::size_t ParallelRows = 50000;
+
+// Rows [0, rows) as one chunk, or two halves made at once.
+template <class Chunk, class Make>
+std::vector<Chunk> InRowChunks(std::size_t rows, const Make& make) {
+    const bool split = rows >= ParallelRows && std::thread::hardware_concurrency() >= 2;
+    std::vector<Chunk> chunks(split ? 2 : 1);
+    if (!split) {
+        make(0, rows, chunks[0]);
+        return chunks;
+    }
+    const std::size_t half = rows / 2;
+    std::thread second([&] { make(half, rows, chunks[1]); });
+    make(0, half, chunks[0]);
+    second.join();
+    return chunks;
+}
+
+}  // namespace
+
+std::vector<std::string> RowChunkTexts(const ResultTableRows& t,
+                                       const std::function<void(std::size_t begin, std::size_t end, std::string& out)>& make) {
+    return InRowChunks<std::string>(t.Count(), make);
+}
+
+void ForEachResultTableTabLine(const ResultTableRows& t, const std::function<void(std::string_view line)>& emit) {
+    const std::vector<std::string>& header = t.Header();
+    std::string line;
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        if (c) line += '\t';
+        line += header[c];
+    }
+    emit(line);
+    std::vector<ResultCell> cells;
+    for (std::size_t r = 0; r < t.Count(); ++r) {
+        t.Read(r, cells);
+        line.clear();
+        for (std::size_t c = 0; c < header.size(); ++c) {
+            if (c) line += '\t';
+            line += cells[c].text;
+        }
+        emit(line);
+    }
+}
+
 std::string ResultTableText(const ResultTable& t) {
     std::string text;
-    for (int r = 0; r <= t.RowCount(); ++r) {
-        for (int c = 0; c < t.ColumnCount(); ++c) {
-            if (c) text += '\t';
-            text += t.Cell(c, r);
-        }
+    ForEachResultTableTabLine(ResultTableRows(t), [&text](std::string_view line) {
+        text += line;
         text += "\r\n";
-    }
+    });
     return text;
 }
 
-std::vector<std::string> ResultTableLines(const ResultTable& t) {
-    std::vector<size_t> width(static_cast<size_t>(t.ColumnCount()), 0);
-    for (int r = 0; r <= t.RowCount(); ++r)
-        for (int c = 0; c < t.ColumnCount(); ++c)
-            width[static_cast<size_t>(c)] = std::max(width[static_cast<size_t>(c)], DisplayWidth(t.Cell(c, r)));
-    std::vector<std::string> lines;
-    for (int r = 0; r <= t.RowCount(); ++r) {
-        std::string line;
-        for (int c = 0; c < t.ColumnCount(); ++c) {
-            const std::string& cell = t.Cell(c, r);
-            const size_t pad = width[static_cast<size_t>(c)] - DisplayWidth(cell);
-            if (c == 0)
-                line += cell + std::string(pad, ' ');
-            else
-                line += "  " + std::string(pad, ' ') + cell;
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(line);
+namespace {
+
+// Row titles left-aligned, values right-aligned, two blanks between columns,
+// no trailing blanks.
+void AppendAlignedCell(std::string& line, std::size_t col, std::string_view cell, std::size_t width) {
+    const std::size_t pad = width - DisplayWidth(cell);
+    if (col == 0) {
+        line += cell;
+        line.append(pad, ' ');
+    } else {
+        line += "  ";
+        line.append(pad, ' ');
+        line += cell;
     }
+}
+
+void TrimLineEnd(std::string& line) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+}
+
+}  // namespace
+
+namespace {
+
+// Cells' texts kept end to end in one buffer, with their column widths.
+struct CellTexts {
+    std::string texts;
+    std::vector<std::size_t> ends;
+    std::vector<std::size_t> width;
+};
+
+void CollectCellTexts(const ResultTableRows& t, std::size_t begin, std::size_t end, CellTexts& out) {
+    const std::size_t columns = t.Header().size();
+    out.width.assign(columns, 0);
+    out.ends.reserve((end - begin) * columns);
+    std::vector<ResultCell> cells;
+    for (std::size_t r = begin; r < end; ++r) {
+        t.Read(r, cells);
+        for (std::size_t c = 0; c < columns; ++c) {
+            out.width[c] = std::max(out.width[c], DisplayWidth(cells[c].text));
+            out.texts += cells[c].text;
+            out.ends.push_back(out.texts.size());
+        }
+        // Room for the rest, judged from the first rows, so the buffer is not
+        // copied over and over as it grows.
+        constexpr std::size_t SampleRows = 1024;
+        if (r + 1 - begin == SampleRows && end - begin > SampleRows)
+            out.texts.reserve(out.texts.size() * ((end - begin) / SampleRows + 1));
+    }
+}
+
+}  // namespace
+
+void ForEachResultTableLine(const ResultTableRows& t, const std::function<void(std::string_view line)>& emit) {
+    const std::vector<std::string>& header = t.Header();
+    const std::size_t columns = header.size();
+    // The widths need every cell before the first line: the cells are made
+    // once, into buffers, and the lines laid out from those.
+    const std::vector<CellTexts> chunks = InRowChunks<CellTexts>(
+        t.Count(), [&t](std::size_t begin, std::size_t end, CellTexts& out) { CollectCellTexts(t, begin, end, out); });
+    std::vector<std::size_t> width(columns, 0);
+    for (std::size_t c = 0; c < columns; ++c) {
+        width[c] = DisplayWidth(header[c]);
+        for (const CellTexts& chunk : chunks) width[c] = std::max(width[c], chunk.width[c]);
+    }
+    std::string line;
+    for (std::size_t c = 0; c < columns; ++c) AppendAlignedCell(line, c, header[c], width[c]);
+    TrimLineEnd(line);
+    emit(line);
+    for (const CellTexts& chunk : chunks) {
+        const std::string_view texts = chunk.texts;
+        std::size_t begin = 0;
+        for (std::size_t cell = 0; cell < chunk.ends.size();) {
+            line.clear();
+            for (std::size_t c = 0; c < columns; ++c, ++cell) {
+                AppendAlignedCell(line, c, texts.substr(begin, chunk.ends[cell] - begin), width[c]);
+                begin = chunk.ends[cell];
+            }
+            TrimLineEnd(line);
+            emit(line);
+        }
+    }
+}
+
+std::vector<std::string> ResultTableLines(const ResultTable& t) {
+    std::vector<std::string> lines;
+    ForEachResultTableLine(ResultTableRows(t), [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
+}
+
+void AppendResultTableCsv(const ResultTableRows& t, std::string& out) {
+    const std::vector<std::string>& header = t.Header();
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        if (c) out += ',';
+        AppendCsvField(out, header[c]);
+    }
+    out += '\n';
+    const auto rows = [&t, &header](std::size_t begin, std::size_t end, std::string& text) {
+        std::vector<ResultCell> cells;
+        for (std::size_t r = begin; r < end; ++r) {
+            t.Read(r, cells);
+            for (std::size_t c = 0; c < header.size(); ++c) {
+                if (c) text += ',';
+                const CellValue v = cells[c].value ? RowCellValue(header, cells, static_cast<int>(c)) : CellValue{};
+                if (v.kind == CellValue::Kind::Number)
+                    text += RoundTripText(v.number);
+                else
+                    AppendCsvField(text, cells[c].text);
+            }
+            text += '\n';
+        }
+    };
+    for (const std::string& chunk : RowChunkTexts(t, rows)) out += chunk;
 }
 
 std::string ResultTableCsv(const ResultTable& t) {
     std::string out;
-    for (int r = 0; r <= t.RowCount(); ++r) {
-        for (int c = 0; c < t.ColumnCount(); ++c) {
-            if (c) out += ',';
-            const CellValue v = r > 0 && t.Value(c, r) ? ResultCellValue(t, c, r) : CellValue{};
-            if (v.kind == CellValue::Kind::Number)
-                out += RoundTripText(v.number);
-            else
-                AppendCsvField(out, t.Cell(c, r));
-        }
-        out += '\n';
-    }
+    AppendResultTableCsv(ResultTableRows(t), out);
     return out;
 }
 
 namespace {
 
-// What the cell's text says, read as the grid shows it.
-CellValue CellValueFromText(const ResultTable& t, int col, int row) {
+const std::string& TextAt(const std::vector<ResultCell>& row, int col) {
+    return col >= 0 && col < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(col)].text : kEmpty;
+}
+
+const std::string& HeadingAt(const std::vector<std::string>& header, int col) {
+    return col >= 0 && col < static_cast<int>(header.size()) ? header[static_cast<std::size_t>(col)] : kEmpty;
+}
+
+// What a body cell's text says, read as the grid shows it.
+CellValue CellValueFromText(const std::vector<std::string>& header, const std::vector<ResultCell>& row, int col) {
     CellValue v;
-    const std::string text = Trimmed(t.Cell(col, row));
+    const std::string text = Trimmed(TextAt(row, col));
     if (text.empty()) return v;
     std::string digits;
     for (char c : text)
         if (c != ',') digits += c;
-    if (row > 0 && !digits.empty() && digits.back() == '*') digits.pop_back();
+    if (!digits.empty() && digits.back() == '*') digits.pop_back();
     double x = 0;
     const char* end = digits.data() + digits.size();
     auto [ptr, ec] = std::from_chars(digits.data(), end, x);
-    const bool whole = row > 0 && !digits.empty() && ec == std::errc() && ptr == end && std::isfinite(x);
+    const bool whole = !digits.empty() && ec == std::errc() && ptr == end && std::isfinite(x);
     if (!whole) {
         v.kind = CellValue::Kind::Text;
         v.text = text;
@@ -158,13 +319,13 @@ CellValue CellValueFromText(const ResultTable& t, int col, int row) {
     }
     if (x == 999.0) {
         // A p-value column, or a p-value row of a two-column statistics table.
-        if (t.Cell(col, 0) == "p-value" || (col > 0 && (t.Cell(0, row) == "p-value" || t.Cell(0, row) == "p")))
-            return v;
+        const std::string& title = TextAt(row, 0);
+        if (HeadingAt(header, col) == "p-value" || (col > 0 && (title == "p-value" || title == "p"))) return v;
         // A test without a value shows 999 as its statistic and as the
         // p-value beside it: neither is a number.
-        if (col + 1 < t.ColumnCount() && t.Cell(col + 1, 0) == "p-value" &&
-            t.Cell(col + 1, row).find_first_not_of(' ') != std::string::npos &&
-            CellValueFromText(t, col + 1, row).kind == CellValue::Kind::Null)
+        if (col + 1 < static_cast<int>(header.size()) && HeadingAt(header, col + 1) == "p-value" &&
+            TextAt(row, col + 1).find_first_not_of(' ') != std::string::npos &&
+            CellValueFromText(header, row, col + 1).kind == CellValue::Kind::Null)
             return v;
     }
     v.kind = CellValue::Kind::Number;
@@ -172,13 +333,25 @@ CellValue CellValueFromText(const ResultTable& t, int col, int row) {
     return v;
 }
 
+// Whether the text could read as 999, the not-available marker: every way of
+// writing 999 has three nines. Most shown numbers do not, and are then taken
+// from the value behind them without reading the text (a million-row table
+// of points has seven million cells).
+bool MayReadAs999(const std::string& text) { return std::count(text.begin(), text.end(), '9') >= 3; }
+
 }  // namespace
 
-CellValue ResultCellValue(const ResultTable& t, int col, int row) {
-    const std::optional<double> value = t.Value(col, row);
+CellValue RowCellValue(const std::vector<std::string>& header, const std::vector<ResultCell>& row, int col) {
+    const std::optional<double> value =
+        col >= 0 && col < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(col)].value : std::nullopt;
     // A NaN behind a text is the filler's word for "not available".
     if (value && std::isnan(*value)) return {};
-    CellValue v = CellValueFromText(t, col, row);
+    if (value && std::isfinite(*value)) {
+        const std::string& text = row[static_cast<std::size_t>(col)].text;
+        if (text.find_first_not_of(' ') == std::string::npos) return {};
+        if (!MayReadAs999(text)) return {CellValue::Kind::Number, *value, {}};
+    }
+    CellValue v = CellValueFromText(header, row, col);
     // The not-available marker and empty cells stay null whatever the
     // filler stored; a shown number gets its full-precision value.
     if (v.kind != CellValue::Kind::Null && value && std::isfinite(*value)) {
@@ -187,6 +360,20 @@ CellValue ResultCellValue(const ResultTable& t, int col, int row) {
         v.text.clear();
     }
     return v;
+}
+
+CellValue ResultCellValue(const ResultTable& t, int col, int row) {
+    if (row == 0) {
+        // Headings stay text.
+        CellValue v;
+        v.text = Trimmed(t.Cell(col, 0));
+        if (!v.text.empty()) v.kind = CellValue::Kind::Text;
+        return v;
+    }
+    if (row < 0 || row > t.RowCount()) return {};
+    std::vector<ResultCell> cells;
+    ResultTableRows(t).Read(static_cast<std::size_t>(row - 1), cells);
+    return RowCellValue(t.header, cells, col);
 }
 
 }  // namespace amx

@@ -7,8 +7,10 @@
 // Cells are the grid's texts, exactly as shown. Row 0 is the header and
 // column 0 the row titles. A number cell may also carry the value it shows
 // rounded, so that machine output (JSON, CSV) keeps every digit computed.
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace amx {
@@ -54,16 +56,60 @@ struct ResultTable {
     void SetValue(int col, int row, double value);
 };
 
+// A table whose cells are made when asked for: a grid of a million points
+// formats only the rows it shows, and the command line writes the rows one at
+// a time instead of holding them all.
+//
+// A large table's rows are made on two threads at once, so `cell` must only
+// read what it shows.
+struct LazyResultTable {
+    using CellMaker = std::function<ResultCell(std::size_t row, std::size_t col)>;
+    std::string caption;
+    std::vector<std::string> header;
+    std::size_t rows = 0;  // body rows, 0-based in `cell`
+    CellMaker cell;
+};
+
+// One body row at a time from either kind of table, so each writer below is
+// written once for both.
+class ResultTableRows {
+public:
+    explicit ResultTableRows(const ResultTable& t) : stored_(&t) {}
+    explicit ResultTableRows(const LazyResultTable& t) : lazy_(&t) {}
+
+    const std::string& Caption() const;
+    const std::vector<std::string>& Header() const;
+    std::size_t Count() const;
+    // Body row `row` (0-based) as one cell per column of the header.
+    void Read(std::size_t row, std::vector<ResultCell>& cells) const;
+
+private:
+    const ResultTable* stored_ = nullptr;
+    const LazyResultTable* lazy_ = nullptr;
+};
+
+// The output of a table's body rows made in consecutive chunks: two at once
+// on two threads when the table is large, one otherwise. `make(begin, end,
+// out)` writes rows [begin, end) into `out`; the chunks come back in order.
+std::vector<std::string> RowChunkTexts(const ResultTableRows& t,
+                                       const std::function<void(std::size_t begin, std::size_t end, std::string& out)>& make);
+
 // The table as the grid copies it: tab-separated, CR LF after every row.
 std::string ResultTableText(const ResultTable& t);
+// Its lines (header first) without the line ends, one at a time.
+void ForEachResultTableTabLine(const ResultTableRows& t, const std::function<void(std::string_view line)>& emit);
 // The table as aligned lines for a fixed-pitch font: row titles left-aligned,
 // values right-aligned, two blanks between columns.
 std::vector<std::string> ResultTableLines(const ResultTable& t);
+// The same lines handed over one at a time (a lazy table's cells are made
+// twice: once for the column widths, once for the lines).
+void ForEachResultTableLine(const ResultTableRows& t, const std::function<void(std::string_view line)>& emit);
 // RFC 4180 CSV: header then rows, LF line ends, cells without their outer
 // blanks, a field quoted when it holds a comma, a quote or a line break. A
 // number cell with a value is written as that value in full (the shortest
 // text that reads back to the same double); other cells as shown.
 std::string ResultTableCsv(const ResultTable& t);
+void AppendResultTableCsv(const ResultTableRows& t, std::string& out);
 
 // What a cell holds for a machine reader.
 struct CellValue {
@@ -80,6 +126,8 @@ struct CellValue {
 // reads whole as a number (thousands commas and a trailing significance "*"
 // allowed) is a Number; anything else is Text.
 CellValue ResultCellValue(const ResultTable& t, int col, int row);
+// The same for a body row read through ResultTableRows.
+CellValue RowCellValue(const std::vector<std::string>& header, const std::vector<ResultCell>& row, int col);
 
 // The shortest decimal text that reads back to the same double ("0.1",
 // "1e-07", "126.78163728915"): what machine output writes for a value.

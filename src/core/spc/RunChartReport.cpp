@@ -81,7 +81,7 @@ ResultTable RunsTestsTable(const CommonState& cs, const RunChartResult& r, int d
     return t;
 }
 
-PointTable RunChartPointTable(const CommonState& cs, const TimeWeightedSeries& s, const RunChartResult& r,
+LazyResultTable RunChartPointTable(const CommonState& cs, const TimeWeightedSeries& s, const RunChartResult& r,
                               int decimals) {
     const double median = r.median.median;
     return MakePointTable(cs, s, decimals, {"Side"}, [&s, median](std::size_t row, std::size_t) -> ResultCell {

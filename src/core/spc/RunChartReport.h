@@ -29,7 +29,7 @@ void WriteRunChartReport(const CommonState& cs, OutputWriter& out, const TimeWei
 ResultTable RunsTestsTable(const CommonState& cs, const RunChartResult& result, int decimals);
 
 // "i", "n" (subgroups), the statistic, "Side" ("Above", "Below", "On" the median).
-PointTable RunChartPointTable(const CommonState& cs, const TimeWeightedSeries& series, const RunChartResult& result,
+LazyResultTable RunChartPointTable(const CommonState& cs, const TimeWeightedSeries& series, const RunChartResult& result,
                               int decimals);
 
 }  // namespace amx

@@ -39,21 +39,6 @@ void WriteSignalsLine(OutputWriter& out, const std::vector<std::uint8_t>& signal
 
 }  // namespace
 
-ResultTable ToResultTable(const PointTable& t, const std::string& caption) {
-    ResultTable r;
-    r.caption = caption;
-    r.header = t.header;
-    r.rows.reserve(t.rows);
-    r.values.reserve(t.rows);
-    std::vector<ResultCell> cells;
-    for (std::size_t i = 0; i < t.rows; ++i) {
-        cells.clear();
-        for (std::size_t c = 0; c < t.header.size(); ++c) cells.push_back(t.cell(i, c));
-        r.AddRow(cells);
-    }
-    return r;
-}
-
 std::string StatisticName(const TimeWeightedSeries& s) {
     if (s.individual) return "X";
     return s.statistic == SubgroupStatistic::Median ? "Median" : "Mean";
@@ -118,9 +103,9 @@ void WriteEwmaReport(const CommonState& cs, OutputWriter& out, const TimeWeighte
     WriteSignalsLine(out, r.signal, r.signalCount);
 }
 
-PointTable MakePointTable(const CommonState& cs, const TimeWeightedSeries& s, int decimals,
-                          const std::vector<std::string>& chartColumns, PointTable::CellMaker chartCell) {
-    PointTable t;
+LazyResultTable MakePointTable(const CommonState& cs, const TimeWeightedSeries& s, int decimals,
+                          const std::vector<std::string>& chartColumns, LazyResultTable::CellMaker chartCell) {
+    LazyResultTable t;
     const bool withN = !s.individual;
     t.header = {"i"};
     if (withN) t.header.push_back("n");
@@ -138,7 +123,7 @@ PointTable MakePointTable(const CommonState& cs, const TimeWeightedSeries& s, in
     return t;
 }
 
-PointTable CusumPointTable(const CommonState& cs, const TimeWeightedSeries& s, const CusumResult& r, int decimals) {
+LazyResultTable CusumPointTable(const CommonState& cs, const TimeWeightedSeries& s, const CusumResult& r, int decimals) {
     return MakePointTable(cs, s, decimals, {"C+", "N+", "C-", "N-", "Signal"},
                           [&cs, &r, decimals](std::size_t row, std::size_t col) -> ResultCell {
                               switch (col) {
@@ -151,7 +136,7 @@ PointTable CusumPointTable(const CommonState& cs, const TimeWeightedSeries& s, c
                           });
 }
 
-PointTable EwmaPointTable(const CommonState& cs, const TimeWeightedSeries& s, const EwmaResult& r, int decimals) {
+LazyResultTable EwmaPointTable(const CommonState& cs, const TimeWeightedSeries& s, const EwmaResult& r, int decimals) {
     return MakePointTable(cs, s, decimals, {"z", "LCL", "UCL", "Signal"},
                           [&cs, &r, decimals](std::size_t row, std::size_t col) -> ResultCell {
                               switch (col) {

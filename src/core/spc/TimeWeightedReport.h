@@ -16,18 +16,6 @@ namespace amx {
 
 struct CommonState;
 
-// A table of one row per point whose cells are made when asked for, so a
-// grid of a million points formats only the rows it shows.
-struct PointTable {
-    using CellMaker = std::function<ResultCell(std::size_t row, std::size_t col)>;
-    std::vector<std::string> header;
-    std::size_t rows = 0;
-    CellMaker cell;
-};
-
-// Every row at once, for the command line.
-ResultTable ToResultTable(const PointTable& table, const std::string& caption);
-
 // The report's selection line: "Measure: " + the column.
 std::string TimeWeightedSelectionLine(const TimeWeightedSeries& series);
 
@@ -46,15 +34,15 @@ void WriteEwmaReport(const CommonState& cs, OutputWriter& out, const TimeWeighte
 // "i", "n" (subgroups only) and the statistic ("X", "Mean" or "Median"),
 // then the chart's own columns, cell (row, col) of which `chartCell` makes
 // (col counted from the first of them).
-PointTable MakePointTable(const CommonState& cs, const TimeWeightedSeries& series, int decimals,
-                          const std::vector<std::string>& chartColumns, PointTable::CellMaker chartCell);
+LazyResultTable MakePointTable(const CommonState& cs, const TimeWeightedSeries& series, int decimals,
+                          const std::vector<std::string>& chartColumns, LazyResultTable::CellMaker chartCell);
 
 // The lead columns of MakePointTable, then the chart's own
 // columns: "C+", "N+", "C-", "N-", "Signal" or "z", "LCL", "UCL", "Signal".
 // The tables keep references to the series and result.
-PointTable CusumPointTable(const CommonState& cs, const TimeWeightedSeries& series, const CusumResult& result,
+LazyResultTable CusumPointTable(const CommonState& cs, const TimeWeightedSeries& series, const CusumResult& result,
                            int decimals);
-PointTable EwmaPointTable(const CommonState& cs, const TimeWeightedSeries& series, const EwmaResult& result,
+LazyResultTable EwmaPointTable(const CommonState& cs, const TimeWeightedSeries& series, const EwmaResult& result,
                           int decimals);
 
 // "Upper", "Lower", "Both" or "".

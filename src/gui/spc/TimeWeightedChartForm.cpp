@@ -28,7 +28,7 @@
 
 namespace amx::gui {
 
-void PointTableModel::SetTable(PointTable table) {
+void PointTableModel::SetTable(LazyResultTable table) {
     beginResetModel();
     table_ = std::move(table);
     endResetModel();
@@ -231,7 +231,7 @@ void TTimeWeightedChart_Form::RefreshCaption() {
 
 void TTimeWeightedChart_Form::Clear() {
     content_ = TimeWeightedChartContent{};
-    model_->SetTable(PointTable{});
+    model_->SetTable(LazyResultTable{});
     summary_->clear();
     plot_->clearPlottables();
     plot_->clearItems();

@@ -37,21 +37,21 @@ class PointTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
-    void SetTable(PointTable table);
+    void SetTable(LazyResultTable table);
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    PointTable table_;
+    LazyResultTable table_;
 };
 
 // What a setup hands to the chart window after a successful "&Action".
 struct TimeWeightedChartContent {
     QString chartName;  // "CUSUM", "EWMA", "Run": the caption "CUSUM Chart - file"
     std::function<ControlChartDrawing(const TimeWeightedView&)> drawing;
-    PointTable table;
+    LazyResultTable table;
     QString summary;
     bool rawPointsItem = false;  // the EWMA's "Show &Statistics" item
     int helpTopic = help_topic::TimeWeighted;

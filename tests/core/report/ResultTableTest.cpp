@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "report/ResultTable.h"
 
@@ -97,6 +99,48 @@ TEST(ResultTable, NotAvailableInStatisticRows) {
     EXPECT_EQ(ResultCellValue(t, 1, 1).kind, CellValue::Kind::Number);
     for (int row : {2, 3, 4}) EXPECT_EQ(ResultCellValue(t, 1, row).kind, CellValue::Kind::Null) << row;
     EXPECT_EQ(ResultCellValue(t, 1, 5).number, 12);
+}
+
+// A table made on demand is written exactly as the same table stored: small,
+// and large enough to be made in two halves on two threads.
+TEST(ResultTable, LazyTablesWriteLikeStoredOnes) {
+    for (const std::size_t rows : {std::size_t{3}, std::size_t{120001}}) {
+        LazyResultTable lazy;
+        lazy.caption = "Points";
+        lazy.header = {"i", "x", "p-value", "Signal"};
+        lazy.rows = rows;
+        lazy.cell = [rows](std::size_t r, std::size_t c) -> ResultCell {
+            const double x = static_cast<double>(r % 977) / 7.0 - 60;  // widths vary, signs too
+            switch (c) {
+            case 0: return {std::to_string(r + 1), static_cast<double>(r + 1)};
+            case 1: return {std::to_string(x), x};
+            case 2: return r % 5 == 0 ? ResultCell("999.000", 999.0) : ResultCell("0.5", 0.5);
+            default: return r == rows / 2 ? "Upper" : "";
+            }
+        };
+        ResultTable stored;
+        stored.caption = lazy.caption;
+        stored.header = lazy.header;
+        for (std::size_t r = 0; r < rows; ++r)
+            stored.AddRow({lazy.cell(r, 0), lazy.cell(r, 1), lazy.cell(r, 2), lazy.cell(r, 3)});
+        SCOPED_TRACE(rows);
+        std::vector<std::string> lines;
+        ForEachResultTableLine(ResultTableRows(lazy), [&lines](std::string_view l) { lines.emplace_back(l); });
+        EXPECT_EQ(lines, ResultTableLines(stored));
+        // Every row once, in order, across the halves.
+        ASSERT_EQ(lines.size(), rows + 1);
+        for (std::size_t r = 0; r < rows; ++r)
+            ASSERT_EQ(std::stoul(lines[r + 1]), r + 1) << lines[r + 1];
+        std::string csv;
+        AppendResultTableCsv(ResultTableRows(lazy), csv);
+        EXPECT_EQ(csv, ResultTableCsv(stored));
+        std::string tabs;
+        ForEachResultTableTabLine(ResultTableRows(lazy), [&tabs](std::string_view l) {
+            tabs += l;
+            tabs += "\r\n";
+        });
+        EXPECT_EQ(tabs, ResultTableText(stored));
+    }
 }
 
 TEST(ResultTable, RoundTripTextIsShortestExact) {

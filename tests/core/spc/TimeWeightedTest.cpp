@@ -247,12 +247,11 @@ TEST(TimeWeightedReport, TableColumnsAndReportLines) {
     CusumOptions o;
     o.h = 5;
     const CusumResult r = ComputeCusum(s, o);
-    const PointTable t = CusumPointTable(cs, s, r, 2);
+    const LazyResultTable t = CusumPointTable(cs, s, r, 2);
     EXPECT_EQ(t.header, (std::vector<std::string>{"i", "X", "C+", "N+", "C-", "N-", "Signal"}));
-    const ResultTable rt = ToResultTable(t, "CUSUM");
-    EXPECT_EQ(rt.Cell(2, 29), "5.28");
-    EXPECT_NEAR(*rt.Value(2, 29), 5.28, 1e-12);
-    EXPECT_EQ(rt.Cell(6, 29), "Upper");
+    EXPECT_EQ(t.cell(28, 2).text, "5.28");
+    EXPECT_NEAR(*t.cell(28, 2).value, 5.28, 1e-12);
+    EXPECT_EQ(t.cell(28, 6).text, "Upper");
     ReportDocument doc;
     OutputWriter w;
     w.SetOutputPane(&doc);
