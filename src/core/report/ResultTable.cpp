@@ -21,15 +21,17 @@ size_t DisplayWidth(std::string_view t) {
 }
 
 // The text without the blanks that only align a grid column.
-std::string Trimmed(const std::string& text) {
+std::string_view TrimmedView(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
+    if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-void AppendCsvField(std::string& out, std::string field) {
-    field = Trimmed(field);
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+std::string Trimmed(const std::string& text) { return std::string(TrimmedView(text)); }
+
+void AppendCsvField(std::string& out, std::string_view field) {
+    field = TrimmedView(field);
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
         out += field;
         return;
     }
@@ -81,10 +83,20 @@ void ResultTable::SetValue(int col, int row, double value) {
     line[static_cast<size_t>(col)] = value;
 }
 
-std::string RoundTripText(double x) {
+namespace {
+
+void AppendRoundTripText(std::string& out, double x) {
     char buf[64];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
+    if (ec == std::errc()) out.append(buf, end);
+}
+
+}  // namespace
+
+std::string RoundTripText(double x) {
+    std::string text;
+    AppendRoundTripText(text, x);
+    return text;
 }
 
 const std::string& ResultTableRows::Caption() const { return stored_ ? stored_->caption : lazy_->caption; }
@@ -273,7 +285,7 @@ void AppendResultTableCsv(const ResultTableRows& t, std::string& out) {
                 if (c) text += ',';
                 const CellValue v = cells[c].value ? RowCellValue(header, cells, static_cast<int>(c)) : CellValue{};
                 if (v.kind == CellValue::Kind::Number)
-                    text += RoundTripText(v.number);
+                    AppendRoundTripText(text, v.number);
                 else
                     AppendCsvField(text, cells[c].text);
             }
