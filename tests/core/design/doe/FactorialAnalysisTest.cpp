@@ -8,6 +8,7 @@
 #include "DoeTestWorksheets.h"
 #include "common/CommonState.h"
 #include "design/doe/FactorialAnalysis.h"
+#include "design/doe/FactorialCharts.h"
 
 namespace amx {
 namespace {
@@ -221,6 +222,35 @@ TEST(FactorialAnalysis, FractionDropsAliasedTerms) {
     for (DoeTermMask t : a.terms) fitted += TermName(t) + " ";
     EXPECT_EQ(fitted, "A B C D AB AC AD ");
     EXPECT_EQ(a.errorDf, 8);
+}
+
+// The effect plots of the filtration 2^4: Lenth's line, and the scores
+// qnorm(0.5 + 0.5 * 14.5/15) = 2.12804523418499, qnorm(0.5/15) = -1.83391463581591.
+TEST(FactorialCharts, FiltrationEffectPlots) {
+    const FactorialDesign d = CodedDesign(4);
+    CommonState cs;
+    const DoeAnalysis a = Analyse(d, DesignWorksheet(d, Texts(kFiltration), 16));
+    ASSERT_TRUE(a.ok) << a.error;
+    const DoeChartData c = FactorialChartData(cs, d, a);
+    ASSERT_EQ(c.pareto.bars.size(), 15u);
+    EXPECT_EQ(c.pareto.bars[0].term, "A");
+    EXPECT_NEAR(static_cast<double>(c.pareto.bars[0].value), 21.625 / 2.625, 1e-12);
+    EXPECT_NEAR(static_cast<double>(c.pareto.critical), 2.570581835636314, 1e-9);
+    std::string labelled;
+    for (const auto& p : c.halfNormal.points)
+        if (p.significant) labelled += p.term + " ";
+    EXPECT_EQ(labelled, "C D AD AC A ");
+    EXPECT_NEAR(static_cast<double>(c.halfNormal.points.back().score), 2.12804523418499, 1e-9);
+    EXPECT_NEAR(static_cast<double>(c.normal.points.front().score), -1.83391463581591, 1e-9);
+    EXPECT_EQ(c.normal.points.front().term, "AC");
+    EXPECT_NEAR(static_cast<double>(c.mainEffects[0].high - c.mainEffects[0].low), 21.625, 1e-12);
+    EXPECT_EQ(c.interactions.size(), 6u);
+    // AC: C's effect at low A, then at high A.
+    const DoeInteractionCell& ac = c.interactions[1];
+    EXPECT_NEAR(static_cast<double>((ac.means[0][1] - ac.means[0][0]) - (ac.means[1][1] - ac.means[1][0])),
+                2 * 18.125, 1e-12);
+    ASSERT_TRUE(c.cube.available);
+    EXPECT_NEAR(static_cast<double>(c.cube.means[0]), (45 + 43) / 2.0, 1e-12);
 }
 
 TEST(DoeTerms, ParseAndHierarchy) {

@@ -1,0 +1,133 @@
+#include "design/doe/FactorialReport.h"
+
+#include <cmath>
+
+#include "common/CommonState.h"
+#include "common/NumberText.h"
+#include "engine/distributions/Distributions.h"
+#include "report/OutputWriter.h"
+
+namespace amx {
+
+namespace {
+
+ResultCell Num(const CommonState& cs, int decimals, long double x) { return NumberCell(cs, decimals, x); }
+
+ResultCell PValue(long double alpha, long double p) {
+    std::string text;
+    PStarText(text, alpha, p);
+    return {text, p};
+}
+
+ResultCell Count(int n) { return {std::to_string(n), static_cast<double>(n)}; }
+
+// R² as a percentage with two decimals.
+ResultCell Percent(const CommonState& cs, long double r2) { return NumberCell(cs, 2, 100 * r2); }
+
+const char* LenthMark(const DoeCoefficientRow& c) {
+    return c.beyondSme ? "significant (SME)" : c.significant ? "significant" : "";
+}
+
+}  // namespace
+
+ResultTable DoeCoefficientsTable(const CommonState& cs, const DoeAnalysis& a, int d) {
+    ResultTable t;
+    t.caption = "Coded Coefficients";
+    if (a.usesLenth)
+        t.header = {"Term", "Effect", "Coef", "Effect/PSE", "Lenth"};
+    else
+        t.header = {"Term", "Effect", "Coef", "SE Coef", "T", "P", "VIF"};
+    for (const DoeCoefficientRow& c : a.coefficients) {
+        std::vector<ResultCell> row{c.name, c.kind == DoeRowKind::Term ? Num(cs, d, c.effect) : ResultCell(""),
+                                    Num(cs, d, c.coef)};
+        if (a.usesLenth) {
+            if (c.kind == DoeRowKind::Term) row.insert(row.end(), {Num(cs, 2, c.standardized), LenthMark(c)});
+        } else if (c.tested) {
+            row.insert(row.end(), {Num(cs, d, c.se), Num(cs, 2, c.t), PValue(0.05L, c.p),
+                                   c.kind == DoeRowKind::Constant ? ResultCell("") : Num(cs, 2, c.vif)});
+        }
+        t.AddRow(row);
+    }
+    return t;
+}
+
+ResultTable DoeAnovaTable(const CommonState& cs, const DoeAnalysis& a, int d) {
+    ResultTable t;
+    t.caption = "Analysis of Variance";
+    t.header = {"Source", "DF", "Seq SS", "MS", "F", "P"};
+    for (const DoeAnovaRow& r : a.anova) {
+        const std::string source = std::string(static_cast<std::size_t>(2 * r.indent), ' ') + r.source;
+        const bool total = r.source == "Total";
+        std::vector<ResultCell> row{source, Count(r.df), Num(cs, d, r.ss), total ? ResultCell("") : Num(cs, d, r.ms)};
+        if (r.tested) row.insert(row.end(), {Num(cs, 2, r.f), PValue(0.05L, r.p)});
+        t.AddRow(row);
+    }
+    return t;
+}
+
+ResultTable DoeFitSummaryTable(const CommonState& cs, const DoeAnalysis& a, int d) {
+    ResultTable t;
+    t.caption = "Model Summary";
+    t.header = {"Runs", "S", "R-sq", "R-sq(adj)", "R-sq(pred)"};
+    const bool haveError = a.errorDf > 0;
+    t.AddRow({Count(a.runs.RunCount()), haveError ? Num(cs, d, a.s) : ResultCell("*"), Percent(cs, a.r2),
+              haveError ? Percent(cs, a.r2adj) : ResultCell("*"),
+              a.havePredicted ? Percent(cs, a.r2pred) : ResultCell("*")});
+    return t;
+}
+
+ResultTable DoeLenthTable(const CommonState& cs, const DoeAnalysis& a, int d) {
+    ResultTable t;
+    t.caption = "Lenth's Pseudo Standard Error";
+    t.header = {"Effects", "PSE", "df", "ME", "SME"};
+    if (a.usesLenth)
+        t.AddRow({Count(a.lenth.effects), Num(cs, d, a.lenth.pse), Num(cs, 2, a.lenth.df), Num(cs, d, a.lenth.me),
+                  Num(cs, d, a.lenth.sme)});
+    return t;
+}
+
+std::vector<std::string> DoeEquationLines(const CommonState& cs, const DoeAnalysis& a, int d, int width) {
+    std::vector<std::string> lines;
+    std::string line = a.response + " =";
+    for (std::size_t i = 0; i < a.uncoded.size(); ++i) {
+        const auto& [name, value] = a.uncoded[i];
+        std::string piece;
+        if (i == 0) piece = " " + FormatNumber(cs, d, value);
+        else piece = std::string(value < 0 ? " - " : " + ") + FormatNumber(cs, d, std::fabs(value)) + " " + name;
+        if (static_cast<int>(line.size() + piece.size()) > width && line.size() > 4) {
+            lines.push_back(line);
+            line = "   ";
+        }
+        line += piece;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+void WriteFactorialReport(OutputWriter& out, const CommonState& cs, const FactorialDesign& design,
+                          const DoeAnalysis& a, int d) {
+    out.SetBold();
+    std::string factors;
+    for (const DoeFactor& f : design.factors) factors += (factors.empty() ? "" : ", ") + f.name;
+    out.WriteLine("Factorial Analysis: " + a.response + " versus " + factors);
+    out.SetRegular();
+    for (const std::string& note : a.notes) out.WriteLine(note);
+    out.WriteBlankLine();
+    out.SetFontCourier();
+    std::vector<ResultTable> tables{DoeCoefficientsTable(cs, a, d), DoeLenthTable(cs, a, d),
+                                    DoeFitSummaryTable(cs, a, d), DoeAnovaTable(cs, a, d)};
+    for (const ResultTable& t : tables) {
+        if (t.rows.empty()) continue;
+        out.WriteLine(t.caption);
+        for (const std::string& l : ResultTableLines(t)) out.WriteLine(l);
+        out.WriteBlankLine();
+    }
+    out.WriteLine("Regression Equation in Uncoded Units");
+    for (const std::string& l : DoeEquationLines(cs, a, d)) out.WriteLine(l);
+    bool text = false;
+    for (const DoeFactor& f : design.factors) text = text || !f.numeric;
+    if (text) out.WriteLine("(Text factors enter coded: low level -1, high level +1.)");
+    out.SetFontArial();
+}
+
+}  // namespace amx
