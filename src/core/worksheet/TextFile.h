@@ -2,7 +2,9 @@
 // Text data files: the worksheet as plain text. One line per row, cells
 // separated by tabs (comma- and space-separated lines are read too), an
 // optional first line of column names, "Title:", "USL:", "Target:" and "LSL:"
-// description lines, and "*" comment lines.
+// description lines, and "*" comment lines (kept with the worksheet and
+// written back at the top of the file; a factorial design's record is kept
+// there).
 //
 // The writer always writes the tab-separated form with CR LF line ends, in
 // Windows-1252 when every character fits and those bytes cannot be mistaken
