@@ -256,7 +256,7 @@ void FillFitStatistics(DoeAnalysis& a, const LeastSquaresFit& fit, long double s
 // monomials of the actual values X_f: each term T adds to every subset S of
 // its factors b_T Π_{f∈S} 1/h_f Π_{f∈T\S} (-c_f/h_f). Text factors stay coded.
 void FillUncodedEquation(DoeAnalysis& a, const FactorialDesign& design) {
-    std::map<DoeTermMask, long double> monomials;
+    std::map<DoeTermMask, long double> monomials, magnitude;
     long double constant = 0, curvature = 0;
     bool haveCurvature = false;
     for (const DoeCoefficientRow& c : a.coefficients) {
@@ -276,13 +276,21 @@ void FillUncodedEquation(DoeAnalysis& a, const FactorialDesign& design) {
                 v *= (s >> f & 1u) ? 1 / h : -centre / h;
             }
             if (s == 0) constant += v;
-            else monomials[s] += v;
+            else {
+                monomials[s] += v;
+                magnitude[s] += std::fabs(v);
+            }
             if (s == 0) break;
         }
     }
     a.uncoded.push_back({"Constant", constant});
     std::vector<DoeTermMask> order;
-    for (const auto& [m, v] : monomials) order.push_back(m);
+    for (auto& [m, v] : monomials) {
+        // Contributions that cancel leave rounding noise whose sign would
+        // print as "+ 0.0000" or "- 0.0000" by the last bit: make it 0.
+        if (std::fabs(v) <= 1e-12L * magnitude[m]) v = 0;
+        order.push_back(m);
+    }
     SortTerms(order);
     for (DoeTermMask m : order) {
         std::string name;

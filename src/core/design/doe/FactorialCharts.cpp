@@ -140,7 +140,16 @@ DoeResidualData Residuals(const DoeAnalysis& a) {
         return a.residuals[static_cast<std::size_t>(x)] < a.residuals[static_cast<std::size_t>(y)];
     });
     r.normalScores.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) r.normalScores[static_cast<std::size_t>(rank[static_cast<std::size_t>(i)])] = EffectNormalScore(i + 1, n);
+    for (int i = 0; i < n; ++i)
+        r.normalScores[static_cast<std::size_t>(rank[static_cast<std::size_t>(i)])] = EffectNormalScore(i + 1, n);
+    std::vector<double> sorted;
+    for (long double e : a.residuals) sorted.push_back(static_cast<double>(e));
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted.empty()) return r;
+    IntervalRequest req;
+    req.k = 1 + std::ceil(std::log2(static_cast<double>(n)));
+    r.histogram = PlanIntervals(req, sorted.front(), sorted.back(), n, SmallestGap(sorted));
+    r.counts = CountIntervals(sorted, r.histogram);
     return r;
 }
 

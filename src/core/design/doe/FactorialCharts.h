@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "capability/HistogramIntervals.h"
 #include "design/doe/FactorialAnalysis.h"
 
 namespace amx {
@@ -59,6 +60,10 @@ struct DoeResidualData {
     std::vector<long double> fitted, residuals;  // by run (worksheet order)
     std::vector<long double> normalScores;       // of the residuals, same order
     std::vector<int> order;                      // observation order: the worksheet row
+    // The histogram of the residuals: the program's interval rules with
+    // about Sturges's number of intervals, 1 + log2 n.
+    IntervalPlan histogram;
+    std::vector<long long> counts;
 };
 
 struct DoeChartData {

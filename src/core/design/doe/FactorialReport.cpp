@@ -58,7 +58,8 @@ ResultTable DoeAnovaTable(const CommonState& cs, const DoeAnalysis& a, int d) {
     for (const DoeAnovaRow& r : a.anova) {
         const std::string source = std::string(static_cast<std::size_t>(2 * r.indent), ' ') + r.source;
         const bool total = r.source == "Total";
-        std::vector<ResultCell> row{source, Count(r.df), Num(cs, d, r.ss), total ? ResultCell("") : Num(cs, d, r.ms)};
+        std::vector<ResultCell> row{source, Count(r.df), Num(cs, d, r.ss),
+                                    total || r.df == 0 ? ResultCell("") : Num(cs, d, r.ms)};
         if (r.tested) row.insert(row.end(), {Num(cs, 2, r.f), PValue(0.05L, r.p)});
         t.AddRow(row);
     }
@@ -111,6 +112,12 @@ void WriteFactorialReport(OutputWriter& out, const CommonState& cs, const Factor
     for (const DoeFactor& f : design.factors) factors += (factors.empty() ? "" : ", ") + f.name;
     out.WriteLine("Factorial Analysis: " + a.response + " versus " + factors);
     out.SetRegular();
+    std::string letters;
+    for (int f = 0; f < design.FactorCount(); ++f)
+        letters += (f ? ", " : "") + std::string(1, DoeFactorLetter(f)) + " = " +
+                   design.factors[static_cast<std::size_t>(f)].name;
+    out.WriteLine("Factors: " + letters);
+    out.WriteLine("Runs used: " + std::to_string(a.runs.RunCount()));
     for (const std::string& note : a.notes) out.WriteLine(note);
     out.WriteBlankLine();
     out.SetFontCourier();
