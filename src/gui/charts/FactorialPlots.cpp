@@ -34,10 +34,13 @@ void PanelHeading(QCPAxisRect* r, const QString& text) {
 QCPGraph* Points(QCustomPlot* plot, QCPAxisRect* r, const QVector<double>& x, const QVector<double>& y,
                  ChartRole role, bool joined, QCPScatterStyle::ScatterShape shape = QCPScatterStyle::ssDisc) {
     QCPGraph* g = plot->addGraph(X(r), Y(r));
-    g->setData(x, y, true);
+    g->setData(x, y);
     g->setPen(RolePen(role, 1.5));
     g->setLineStyle(joined ? QCPGraph::lsLine : QCPGraph::lsNone);
-    g->setScatterStyle(QCPScatterStyle(shape, RoleColor(role), RoleColor(role), 6));
+    // Circles stay hollow: the plots of effects tell the significant (filled
+    // squares) from the rest by shape as well as colour.
+    const QColor fill = shape == QCPScatterStyle::ssCircle ? QColor(Qt::white) : RoleColor(role);
+    g->setScatterStyle(QCPScatterStyle(shape, RoleColor(role), fill, 6));
     return g;
 }
 
@@ -78,7 +81,9 @@ QString TitleOf(FactorialPlotKind kind, const DoeChartData& d) {
     case FactorialPlotKind::Normal: return "Normal Plot of the Effects (response is " + response + ")";
     case FactorialPlotKind::HalfNormal: return "Half-Normal Plot of the Effects (response is " + response + ")";
     case FactorialPlotKind::MainEffects: return "Main Effects Plot for " + response + " (data means)";
-    case FactorialPlotKind::Interaction: return "Interaction Plot for " + response + " (data means)";
+    case FactorialPlotKind::Interaction:
+        return "Interaction Plot for " + response + " (data means)\n\u25cf first factor of the pair low, "
+               "\u25a0 high";
     case FactorialPlotKind::Cube: return "Cube Plot for " + response + " (data means)";
     case FactorialPlotKind::Residuals: return "Residual Plots for " + response;
     }
@@ -128,6 +133,7 @@ bool FactorialPlotAvailable(FactorialPlotKind kind, const DoeChartData& d) {
     case FactorialPlotKind::HalfNormal: return !d.pareto.bars.empty();
     case FactorialPlotKind::Interaction: return d.factorNames.size() >= 2;
     case FactorialPlotKind::Cube: return d.cube.available;
+    case FactorialPlotKind::Residuals: return d.haveResiduals;
     default: return true;
     }
 }
@@ -188,13 +194,13 @@ void FactorialPlot::DrawPareto(const DoeChartData& d) {
         bars->setBrush(pass ? RoleColor(ChartRole::Data) : BarColour());
     }
     Y(r)->setTicker(ticker);
-    Y(r)->setRange(0.3, m + 0.7);
+    Y(r)->setRange(0.3, m + 1.3);
     Y(r)->grid()->setVisible(false);
     Y(r)->setLabel("Term");
     X(r)->setRange(0, top * 1.1);
     X(r)->setLabel(Text(p.valueLabel));
-    Line(plot_, r, D(p.critical), 0.3, D(p.critical), m + 0.7, RolePen(ChartRole::Limit, 1.5));
-    auto* note = Label(plot_, r, D(p.critical), m + 0.6, " " + Text(p.criticalLabel), Qt::AlignLeft | Qt::AlignTop);
+    Line(plot_, r, D(p.critical), 0.3, D(p.critical), m + 1.3, RolePen(ChartRole::Limit, 1.5));
+    auto* note = Label(plot_, r, D(p.critical), m + 1.2, " " + Text(p.criticalLabel), Qt::AlignLeft | Qt::AlignTop);
     note->setColor(RoleColor(ChartRole::Limit));
 }
 
@@ -292,7 +298,7 @@ void FactorialPlot::DrawInteractions(const DoeChartData& d) {
         Y(r)->setRange(yr);
         const QString rowName = Text(d.factorNames[static_cast<std::size_t>(c.rowFactor)]);
         const QString colName = Text(d.factorNames[static_cast<std::size_t>(c.columnFactor)]);
-        PanelHeading(r, rowName + " \u00d7 " + colName + "  (\u25cf " + rowName + " low, \u25a0 high)");
+        PanelHeading(r, rowName + " \u00d7 " + colName);
         X(r)->setLabel(colName);
     }
 }

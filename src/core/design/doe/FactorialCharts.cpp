@@ -37,7 +37,9 @@ DoeParetoData Pareto(const DoeAnalysis& a) {
                      [](const DoeParetoBar& x, const DoeParetoBar& y) { return x.value > y.value; });
     p.critical = a.critical;
     p.valueLabel = a.usesLenth ? "|Effect| / PSE" : "Standardized Effect";
-    p.criticalLabel = std::string(a.usesLenth ? "Lenth ME" : "t(0.975)") + " = " + FormatFixed(3, a.critical, false);
+    p.criticalLabel = a.usesLenth ? "Lenth ME: t(0.975; m/3 = " + FormatFixed(2, a.lenth.df, false) + ") = "
+                                  : "t(0.975; " + std::to_string(a.errorDf) + ") = ";
+    p.criticalLabel += FormatFixed(3, a.critical, false);
     return p;
 }
 
@@ -169,6 +171,7 @@ DoeChartData FactorialChartData(const CommonState&, const FactorialDesign& desig
     InteractionMeans(design, a, d);
     CubeMeans(design, a, d);
     d.residuals = Residuals(a);
+    d.haveResiduals = a.errorDf > 0;
     return d;
 }
 

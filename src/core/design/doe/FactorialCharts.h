@@ -76,6 +76,7 @@ struct DoeChartData {
     std::vector<DoeInteractionCell> interactions;  // every pair i < j
     DoeCubeData cube;
     DoeResidualData residuals;
+    bool haveResiduals = false;  // a saturated model fits every run exactly
 };
 
 DoeChartData FactorialChartData(const CommonState& cs, const FactorialDesign& design, const DoeAnalysis& a);
