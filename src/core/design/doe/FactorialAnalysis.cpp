@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "common/CommonState.h"
+#include "design/doe/DefiningRelation.h"
 #include "engine/distributions/Distributions.h"
 #include "engine/fitting/LeastSquares.h"
 #include "worksheet/Worksheet.h"
@@ -32,6 +34,33 @@ std::vector<DoeTermMask> ChooseTerms(const FactorialDesign& design, const DoeAna
         notes.push_back("Terms added to keep the model hierarchical: " + names + ".");
     }
     return terms;
+}
+
+// In a fraction a term whose alias chain holds an earlier term (or the mean)
+// has the same column as that term: it is left out, and the note names the
+// alias it was lost to.
+std::vector<DoeTermMask> DropAliasedTerms(const FactorialDesign& design, const std::vector<DoeTermMask>& terms,
+                                          std::vector<std::string>& notes) {
+    if (design.FractionExponent() == 0) return terms;
+    std::set<DoeTermMask> kept;
+    std::vector<DoeTermMask> out;
+    std::string dropped;
+    for (DoeTermMask t : terms) {
+        std::string with;
+        for (const EffectWord& w : AliasWords(design, EffectWord{t, false}, design.FactorCount()))
+            if (w.letters == 0 || kept.count(w.letters)) {
+                with = w.letters == 0 ? "the mean" : TermName(w.letters);
+                break;
+            }
+        if (with.empty()) {
+            kept.insert(t);
+            out.push_back(t);
+        } else {
+            dropped += (dropped.empty() ? "" : ", ") + TermName(t) + " (= " + with + ")";
+        }
+    }
+    if (!dropped.empty()) notes.push_back("Terms aliased with earlier terms left out: " + dropped + ".");
+    return out;
 }
 
 std::vector<ModelColumn> BuildModelColumns(const FactorialRuns& runs, const std::vector<DoeTermMask>& terms,
@@ -325,7 +354,7 @@ DoeAnalysis AnalyseFactorialDesign(CommonState& cs, const Worksheet& ws, const F
         a.error = "Response " + a.response + " has fewer than two values: type the responses of the runs first.";
         return a;
     }
-    const std::vector<DoeTermMask> terms = ChooseTerms(design, req, a.notes);
+    const std::vector<DoeTermMask> terms = DropAliasedTerms(design, ChooseTerms(design, req, a.notes), a.notes);
     const std::vector<ModelColumn> cols = BuildModelColumns(a.runs, terms, req.blocksTerm);
     std::vector<std::vector<double>> x;
     for (const ModelColumn& c : cols) x.push_back(c.values);
@@ -334,7 +363,7 @@ DoeAnalysis AnalyseFactorialDesign(CommonState& cs, const Worksheet& ws, const F
     std::vector<std::string> dropped;
     FillCoefficients(a, cols, fit, dropped);
     if (!dropped.empty())
-        a.notes.push_back("Terms left out, aliased with earlier terms or not estimable from these runs: " +
+        a.notes.push_back("Terms left out, not estimable from these runs apart from earlier terms: " +
                           JoinNames(dropped) + ".");
     const long double sst = TotalSS(a.runs.response);
     a.errorDf = a.runs.RunCount() - fit.rank;

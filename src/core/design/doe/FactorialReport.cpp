@@ -4,6 +4,7 @@
 
 #include "common/CommonState.h"
 #include "common/NumberText.h"
+#include "design/doe/DefiningRelation.h"
 #include "engine/distributions/Distributions.h"
 #include "report/OutputWriter.h"
 
@@ -105,6 +106,18 @@ std::vector<std::string> DoeEquationLines(const CommonState& cs, const DoeAnalys
     return lines;
 }
 
+std::vector<std::string> DoeAliasLines(const FactorialDesign& design, const DoeAnalysis& a) {
+    std::vector<std::string> lines;
+    if (design.FractionExponent() == 0) return lines;
+    for (DoeTermMask t : a.terms) {
+        std::string line = TermName(t);
+        for (const EffectWord& w : AliasWords(design, EffectWord{t, false}, 3))
+            line += (w.negative ? " - " : " + ") + EffectWordText(EffectWord{w.letters, false});
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 void WriteFactorialReport(OutputWriter& out, const CommonState& cs, const FactorialDesign& design,
                           const DoeAnalysis& a, int d) {
     out.SetBold();
@@ -134,6 +147,12 @@ void WriteFactorialReport(OutputWriter& out, const CommonState& cs, const Factor
     bool text = false;
     for (const DoeFactor& f : design.factors) text = text || !f.numeric;
     if (text) out.WriteLine("(Text factors enter coded: low level -1, high level +1.)");
+    const std::vector<std::string> aliases = DoeAliasLines(design, a);
+    if (!aliases.empty()) {
+        out.WriteBlankLine();
+        out.WriteLine("Alias Structure (up to 3-factor interactions)");
+        for (const std::string& l : aliases) out.WriteLine(l);
+    }
     out.SetFontArial();
 }
 

@@ -23,6 +23,10 @@ ResultTable DoeLenthTable(const CommonState& cs, const DoeAnalysis& a, int decim
 // "Response = 12.5 + 0.25 Temp - 1.5 Time + ..." wrapped at `width` characters.
 std::vector<std::string> DoeEquationLines(const CommonState& cs, const DoeAnalysis& a, int decimals, int width = 78);
 
+// The alias chains of the fitted terms of a fraction, up to three-factor
+// interactions ("A + BCD", "AB - CE"); none for a full factorial.
+std::vector<std::string> DoeAliasLines(const FactorialDesign& design, const DoeAnalysis& a);
+
 // The whole report: heading, response and runs, notes, the tables, the
 // equation and the aliases.
 void WriteFactorialReport(OutputWriter& out, const CommonState& cs, const FactorialDesign& design,

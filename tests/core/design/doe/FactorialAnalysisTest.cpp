@@ -9,6 +9,7 @@
 #include "common/CommonState.h"
 #include "design/doe/FactorialAnalysis.h"
 #include "design/doe/FactorialCharts.h"
+#include "design/doe/FactorialReport.h"
 
 namespace amx {
 namespace {
@@ -222,6 +223,12 @@ TEST(FactorialAnalysis, FractionDropsAliasedTerms) {
     for (DoeTermMask t : a.terms) fitted += TermName(t) + " ";
     EXPECT_EQ(fitted, "A B C D AB AC AD ");
     EXPECT_EQ(a.errorDf, 8);
+    ASSERT_EQ(a.notes.size(), 1u);
+    EXPECT_EQ(a.notes[0], "Terms aliased with earlier terms left out: BC (= AD), BD (= AC), CD (= AB).");
+    // I = ABCD (Montgomery, Table 8.3): each main effect with a three-factor
+    // interaction, the two-factor interactions in pairs.
+    const std::vector<std::string> aliases{"A + BCD", "B + ACD", "C + ABD", "D + ABC", "AB + CD", "AC + BD", "AD + BC"};
+    EXPECT_EQ(DoeAliasLines(d, a), aliases);
 }
 
 // The effect plots of the filtration 2^4: Lenth's line, and the scores
