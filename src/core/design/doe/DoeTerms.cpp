@@ -20,7 +20,10 @@ std::string TermName(DoeTermMask term) {
 void SortTerms(std::vector<DoeTermMask>& terms) {
     std::sort(terms.begin(), terms.end(), [](DoeTermMask a, DoeTermMask b) {
         if (TermOrder(a) != TermOrder(b)) return TermOrder(a) < TermOrder(b);
-        return TermName(a) < TermName(b);
+        // Lexical order of the letters: the term holding the lowest letter
+        // the two do not share comes first.
+        const DoeTermMask differ = a ^ b;
+        return (a & differ & (~differ + 1)) != 0;
     });
 }
 

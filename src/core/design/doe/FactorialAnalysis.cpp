@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 
 #include "common/CommonState.h"
 #include "design/doe/DefiningRelation.h"
@@ -38,26 +37,33 @@ std::vector<DoeTermMask> ChooseTerms(const FactorialDesign& design, const DoeAna
 
 // In a fraction a term whose alias chain holds an earlier term (or the mean)
 // has the same column as that term: it is left out, and the note names the
-// alias it was lost to.
+// alias it was lost to. The chain of a term is its product with every word of
+// the defining relation; the relation is formed once, as a full model of 15
+// factors in 32 runs has 32767 terms to try against 1023 words.
 std::vector<DoeTermMask> DropAliasedTerms(const FactorialDesign& design, const std::vector<DoeTermMask>& terms,
                                           std::vector<std::string>& notes) {
-    if (design.FractionExponent() == 0) return terms;
-    std::set<DoeTermMask> kept;
+    const std::vector<EffectWord> relation = DefiningRelation(design);
+    if (relation.empty()) return terms;
+    std::vector<char> kept(std::size_t{1} << design.FactorCount(), 0);
     std::vector<DoeTermMask> out;
     std::string dropped;
     for (DoeTermMask t : terms) {
-        std::string with;
-        for (const EffectWord& w : AliasWords(design, EffectWord{t, false}, design.FactorCount()))
-            if (w.letters == 0 || kept.count(w.letters)) {
-                with = w.letters == 0 ? "the mean" : TermName(w.letters);
+        const EffectWord term{t, false};
+        const EffectWord* lostTo = nullptr;
+        for (const EffectWord& w : relation) {
+            const EffectWord alias = term * w;
+            if (alias.letters == 0 || kept[alias.letters]) {
+                lostTo = &w;
                 break;
             }
-        if (with.empty()) {
-            kept.insert(t);
-            out.push_back(t);
-        } else {
-            dropped += (dropped.empty() ? "" : ", ") + TermName(t) + " (= " + with + ")";
         }
+        if (!lostTo) {
+            kept[t] = 1;
+            out.push_back(t);
+            continue;
+        }
+        const DoeTermMask with = (term * *lostTo).letters;
+        dropped += (dropped.empty() ? "" : ", ") + TermName(t) + " (= " + (with ? TermName(with) : "the mean") + ")";
     }
     if (!dropped.empty()) notes.push_back("Terms aliased with earlier terms left out: " + dropped + ".");
     return out;
