@@ -6,6 +6,7 @@
 
 #include "common/CommonState.h"
 #include "design/doe/DefiningRelation.h"
+#include "design/doe/OrthogonalFit.h"
 #include "engine/distributions/Distributions.h"
 #include "engine/fitting/LeastSquares.h"
 #include "worksheet/Worksheet.h"
@@ -14,13 +15,38 @@ namespace amx {
 
 namespace {
 
-// One column of the model matrix and what it stands for.
+// One column of the model matrix: what it stands for; its values are formed
+// on demand (a full model of 2^10 in 4096 runs would hold 4 million).
 struct ModelColumn {
     std::string name;
     DoeRowKind kind;
     DoeTermMask term = 0;
-    std::vector<double> values;
+    int block = 0;  // Block columns: the block coded +1
 };
+
+std::vector<double> ColumnValues(const FactorialRuns& runs, const ModelColumn& c) {
+    const std::size_t n = static_cast<std::size_t>(runs.RunCount());
+    std::vector<double> v(n, 1.0);
+    switch (c.kind) {
+    case DoeRowKind::Constant: break;
+    case DoeRowKind::Block: {
+        // Effect coding: the block is +1 in its own column, the last block -1
+        // in every column, so the coefficients are deviations from the mean.
+        const int last = static_cast<int>(runs.blockNames.size()) - 1;
+        for (std::size_t r = 0; r < n; ++r) v[r] = runs.block[r] == c.block ? 1.0 : runs.block[r] == last ? -1.0 : 0.0;
+        break;
+    }
+    case DoeRowKind::Term:
+        for (std::size_t f = 0; f < runs.coded.size(); ++f)
+            if (c.term >> f & 1u)
+                for (std::size_t r = 0; r < n; ++r) v[r] *= runs.coded[f][r];
+        break;
+    case DoeRowKind::Curvature:
+        for (std::size_t r = 0; r < n; ++r) v[r] = runs.centerPoint[r] ? 1.0 : 0.0;
+        break;
+    }
+    return v;
+}
 
 std::vector<DoeTermMask> ChooseTerms(const FactorialDesign& design, const DoeAnalysisRequest& req,
                                      std::vector<std::string>& notes) {
@@ -71,35 +97,28 @@ std::vector<DoeTermMask> DropAliasedTerms(const FactorialDesign& design, const s
 
 std::vector<ModelColumn> BuildModelColumns(const FactorialRuns& runs, const std::vector<DoeTermMask>& terms,
                                            bool blocksTerm) {
-    const std::size_t n = static_cast<std::size_t>(runs.RunCount());
-    std::vector<ModelColumn> cols;
-    cols.push_back({"Constant", DoeRowKind::Constant, 0, std::vector<double>(n, 1.0)});
+    std::vector<ModelColumn> cols{{"Constant", DoeRowKind::Constant}};
     const int blocks = static_cast<int>(runs.blockNames.size());
-    if (blocksTerm && blocks > 1) {
-        // Effect coding: block b is +1 in its own column, the last block -1 in
-        // every column, so the coefficients are deviations from the mean.
-        for (int b = 0; b + 1 < blocks; ++b) {
-            ModelColumn c{"Blocks " + runs.blockNames[static_cast<std::size_t>(b)], DoeRowKind::Block, 0,
-                          std::vector<double>(n, 0.0)};
-            for (std::size_t r = 0; r < n; ++r)
-                c.values[r] = runs.block[r] == b ? 1.0 : runs.block[r] == blocks - 1 ? -1.0 : 0.0;
-            cols.push_back(std::move(c));
-        }
-    }
-    for (DoeTermMask t : terms) {
-        ModelColumn c{TermName(t), DoeRowKind::Term, t, std::vector<double>(n, 1.0)};
-        for (std::size_t f = 0; f < runs.coded.size(); ++f)
-            if (t >> f & 1u)
-                for (std::size_t r = 0; r < n; ++r) c.values[r] *= runs.coded[f][r];
-        cols.push_back(std::move(c));
-    }
+    if (blocksTerm && blocks > 1)
+        for (int b = 0; b + 1 < blocks; ++b)
+            cols.push_back({"Blocks " + runs.blockNames[static_cast<std::size_t>(b)], DoeRowKind::Block, 0, b});
+    for (DoeTermMask t : terms) cols.push_back({TermName(t), DoeRowKind::Term, t});
     const int centers = runs.CenterPointCount();
-    if (centers > 0 && centers < runs.RunCount()) {
-        ModelColumn c{"Ct Pt", DoeRowKind::Curvature, 0, std::vector<double>(n, 0.0)};
-        for (std::size_t r = 0; r < n; ++r) c.values[r] = runs.centerPoint[r] ? 1.0 : 0.0;
-        cols.push_back(std::move(c));
-    }
+    if (centers > 0 && centers < runs.RunCount()) cols.push_back({"Ct Pt", DoeRowKind::Curvature});
     return cols;
+}
+
+// The orthogonal designs' closed form when it applies (no block columns),
+// else the regression engine's Gram-Schmidt fit.
+LeastSquaresFit FitModel(const FactorialRuns& runs, const std::vector<ModelColumn>& cols,
+                         const std::vector<DoeTermMask>& terms) {
+    const bool blockColumns = cols.size() > 1 && cols[1].kind == DoeRowKind::Block;
+    const bool curvature = cols.back().kind == DoeRowKind::Curvature;
+    if (!blockColumns)
+        if (auto fit = OrthogonalFactorialFit(runs, terms, curvature)) return std::move(*fit);
+    std::vector<std::vector<double>> x;
+    for (const ModelColumn& c : cols) x.push_back(ColumnValues(runs, c));
+    return FitLeastSquares(x, runs.response);
 }
 
 // Σ (x - x̄)²: with [(X'X)^-1]_jj it gives the variance inflation factor.
@@ -212,7 +231,7 @@ void FillCoefficients(DoeAnalysis& a, const std::vector<ModelColumn>& cols, cons
         row.term = c.term;
         row.coef = fit.coefficients[j];
         row.effect = c.kind == DoeRowKind::Term ? 2 * row.coef : 0;
-        row.vif = c.kind == DoeRowKind::Constant ? 0 : fit.inverseDiagonal[j] * CentredSquares(c.values);
+        row.vif = c.kind == DoeRowKind::Constant ? 0 : fit.inverseDiagonal[j] * CentredSquares(ColumnValues(a.runs, c));
         if (c.kind == DoeRowKind::Term) a.terms.push_back(c.term);
         a.coefficients.push_back(row);
     }
@@ -362,9 +381,7 @@ DoeAnalysis AnalyseFactorialDesign(CommonState& cs, const Worksheet& ws, const F
     }
     const std::vector<DoeTermMask> terms = DropAliasedTerms(design, ChooseTerms(design, req, a.notes), a.notes);
     const std::vector<ModelColumn> cols = BuildModelColumns(a.runs, terms, req.blocksTerm);
-    std::vector<std::vector<double>> x;
-    for (const ModelColumn& c : cols) x.push_back(c.values);
-    const LeastSquaresFit fit = FitLeastSquares(x, a.runs.response);
+    const LeastSquaresFit fit = FitModel(a.runs, cols, terms);
 
     std::vector<std::string> dropped;
     FillCoefficients(a, cols, fit, dropped);
