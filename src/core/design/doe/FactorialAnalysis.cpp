@@ -121,7 +121,8 @@ LeastSquaresFit FitModel(const FactorialRuns& runs, const std::vector<ModelColum
     return FitLeastSquares(x, runs.response);
 }
 
-// Σ (x - x̄)²: with [(X'X)^-1]_jj it gives the variance inflation factor.
+// Σ (x - x̄)²: the total sum of squares of the response, and with
+// [(X'X)^-1]_jj a column's variance inflation factor.
 long double CentredSquares(const std::vector<double>& x) {
     long double mean = 0;
     for (double v : x) mean += v;
@@ -206,15 +207,6 @@ void FillAnova(CommonState& cs, DoeAnalysis& a, const std::vector<ModelColumn>& 
         a.anova.push_back({"Pure Error", pureDf, pureSS, pureMs, 0, 0, false, 1});
     }
     a.anova.push_back({"Total", a.runs.RunCount() - 1, sst, 0, 0, 0, false, 0});
-}
-
-long double TotalSS(const std::vector<double>& y) {
-    long double mean = 0;
-    for (double v : y) mean += v;
-    mean /= static_cast<long double>(y.size());
-    long double s = 0;
-    for (double v : y) s += (v - mean) * (v - mean);
-    return s;
 }
 
 void FillCoefficients(DoeAnalysis& a, const std::vector<ModelColumn>& cols, const LeastSquaresFit& fit,
@@ -388,7 +380,7 @@ DoeAnalysis AnalyseFactorialDesign(CommonState& cs, const Worksheet& ws, const F
     if (!dropped.empty())
         a.notes.push_back("Terms left out, not estimable from these runs apart from earlier terms: " +
                           JoinNames(dropped) + ".");
-    const long double sst = TotalSS(a.runs.response);
+    const long double sst = CentredSquares(a.runs.response);
     a.errorDf = a.runs.RunCount() - fit.rank;
     a.mse = a.errorDf > 0 ? fit.residualSS / a.errorDf : 0;
     if (a.errorDf > 0) {
