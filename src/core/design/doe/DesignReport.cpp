@@ -42,6 +42,7 @@ ResultTable SummaryTable(const FactorialDesign& d) {
     t.AddRow({"Total runs", CountCell(TotalRuns(d))});
     t.AddRow({"Resolution", ResolutionText(DesignResolution(d))});
     t.AddRow({"Fraction", FractionText(d)});
+    t.AddRow({"Run order", d.randomized ? "random, seed " + std::to_string(d.seed) : std::string("standard")});
     return t;
 }
 
