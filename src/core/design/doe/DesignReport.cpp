@@ -164,8 +164,13 @@ void WriteDesignReport(const FactorialDesign& d, const DesignLayout& layout, Rep
     out.SetOutputPane(&pane);
     out.ClearPane();
     out.UnderlinedHeadingFont(headingSize + 2);
-    out.WriteLine("Two-Level Factorial Design");
+    out.WriteLine(DesignReportTitle);
     out.WriteBlankLine();
+    WriteDesignReport(out, d, layout, headingSize, bodySize);
+}
+
+void WriteDesignReport(OutputWriter& out, const FactorialDesign& d, const DesignLayout& layout, int headingSize,
+                       int bodySize) {
     WriteTable(out, SummaryTable(d), headingSize, bodySize);
     WriteTable(out, FactorsTable(d), headingSize, bodySize);
     out.BodyFont(bodySize);
