@@ -93,6 +93,18 @@ std::vector<std::string> WordTexts(const std::vector<EffectWord>& words) {
     return texts;
 }
 
+// Each effect with its aliases up to three-factor interactions: in a fraction
+// a block generator AB also takes CDE with it.
+std::vector<std::string> ChainTexts(const FactorialDesign& d, const std::vector<EffectWord>& words) {
+    std::vector<std::string> texts;
+    for (const auto& w : words) {
+        std::vector<std::string> chain{EffectWordText(w)};
+        for (const auto& alias : AliasWords(d, w, DoeAliasOrder)) chain.push_back(EffectWordText(alias));
+        texts.push_back(ChainText(chain));
+    }
+    return texts;
+}
+
 void WriteTable(OutputWriter& out, const ResultTable& t, int headingSize, int bodySize) {
     out.HeadingFont(headingSize);
     out.WriteLine(t.caption);
@@ -153,7 +165,7 @@ std::vector<ResultTable> DesignReportTables(const FactorialDesign& d, const Desi
     std::vector<ResultTable> tables{SummaryTable(d), FactorsTable(d)};
     tables.push_back(ListTable("Generators", "Generator", GeneratorTexts(d)));
     tables.push_back(ListTable("Defining Relation", "Word", DefiningWords(d)));
-    tables.push_back(ListTable("Confounded With Blocks", "Effect", WordTexts(layout.blockConfounded)));
+    tables.push_back(ListTable("Confounded With Blocks", "Effect", ChainTexts(d, layout.blockConfounded)));
     tables.push_back(AliasTable(d));
     return tables;
 }
@@ -179,7 +191,7 @@ void WriteDesignReport(OutputWriter& out, const FactorialDesign& d, const Design
     out.WriteLine("Defining Relation: " + (relation.empty() ? std::string("none") : "I = " + Joined(relation, " = ")));
     if (d.blocks > 1) {
         WriteList(out, "Block Generators", WordTexts(layout.blockGenerators));
-        WriteList(out, "Confounded With Blocks", WordTexts(layout.blockConfounded));
+        WriteList(out, "Confounded With Blocks", ChainTexts(d, layout.blockConfounded));
     }
     out.WriteBlankLine();
     WriteAliasStructure(out, d, headingSize, bodySize);
