@@ -53,7 +53,11 @@ private slots:
         QStringList choices;
         for (int i = 0; i < runs->count(); ++i) choices << runs->itemText(i);
         QCOMPARE(choices, QStringList({"8 (1/4 fraction)", "16 (1/2 fraction)", "32 (full factorial)"}));
+        QCOMPARE(runs->currentIndex(), 2);  // the full factorial stays full
         runs->setCurrentIndex(1);
+        factors->setValue(6);
+        QCOMPARE(runs->currentText(), QString("16 (1/4 fraction)"));  // a fraction keeps its runs
+        factors->setValue(5);
         auto* table = form.findChild<QTableWidget*>("FactorTable");
         table->item(0, 0)->setText("Temp");
         table->item(0, 1)->setText("150");

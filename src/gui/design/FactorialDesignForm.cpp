@@ -90,7 +90,7 @@ void TFactorialDesignForm::BuildTopRow() {
         row->addWidget(l);
         row->addWidget(buddy);
     };
-    label("&Factors", factors_);
+    label("F&actors", factors_);
     row->addSpacing(12);
     label("R&uns", runs_);
     row->addSpacing(12);
@@ -117,7 +117,7 @@ void TFactorialDesignForm::BuildCountsRow() {
         row->addSpacing(12);
     };
     label("&Replicates", replicates_);
-    label("&Center points per block", centerPoints_);
+    label("Center p&oints per block", centerPoints_);
     label("&Blocks", blocks_);
     row->addWidget(randomize_);
     row->addWidget(seed_);
@@ -156,21 +156,23 @@ void TFactorialDesignForm::BuildButtons() {
         return b;
     };
     button("&Create", "Action", [this] { CreateClick(); })->setDefault(true);
-    button("R&eset", "Reset", [this] { ResetClick(); });
+    button("Rese&t", "Reset", [this] { ResetClick(); });
     InputLayout()->addLayout(row);
 }
 
 void TFactorialDesignForm::FillRunChoices() {
     const int k = factors_->value();
     const int wanted = runs_->currentData().toInt();
+    const bool wasFull = runs_->count() == 0 || runs_->currentIndex() == runs_->count() - 1;
     runs_->clear();
     for (int n : StandardRunCounts(k)) {
         const QString text = n == (1 << k) ? QString("%1 (full factorial)").arg(n)
                                            : QString("%1 (1/%2 fraction)").arg(n).arg((1 << k) / n);
         runs_->addItem(text, n);
     }
-    // Keep the run count chosen when the new factor count has it; else the full factorial.
-    const int at = runs_->findData(wanted);
+    // A full factorial stays full; a fraction keeps its run count when the
+    // new factor count has it, else the design becomes the full factorial.
+    const int at = wasFull ? -1 : runs_->findData(wanted);
     runs_->setCurrentIndex(at >= 0 ? at : runs_->count() - 1);
 }
 
