@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 #include <cmath>
 
+#include "common/TextUtils.h"
 #include "design/RandomSequences.h"
 #include "design/doe/DesignWorksheet.h"
 #include "engine/distributions/RandomGenerator.h"
@@ -12,12 +12,6 @@
 namespace amx {
 
 namespace {
-
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string FactorLevelsProblem(const DoeFactor& f) {
     if (f.numeric) {
@@ -44,7 +38,7 @@ std::string ColumnNamesProblem(const FactorialDesign& d) {
                                                " has no name."
                                          : "Every column of the design needs a name.";
         for (std::size_t j = 0; j < i; ++j)
-            if (Upper(names[i]) == Upper(names[j])) return "Two columns of the design are named " + names[i] + ".";
+            if (EqualIgnoringCase(names[i], names[j])) return "Two columns of the design are named " + names[i] + ".";
     }
     return "";
 }

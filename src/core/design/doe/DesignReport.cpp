@@ -42,6 +42,7 @@ ResultTable SummaryTable(const FactorialDesign& d) {
     t.AddRow({"Total runs", CountCell(TotalRuns(d))});
     t.AddRow({"Resolution", ResolutionText(DesignResolution(d))});
     t.AddRow({"Fraction", FractionText(d)});
+    t.AddRow({"Run order", d.randomized ? "random, seed " + std::to_string(d.seed) : std::string("standard")});
     return t;
 }
 
@@ -89,6 +90,18 @@ std::vector<std::string> GeneratorTexts(const FactorialDesign& d) {
 std::vector<std::string> WordTexts(const std::vector<EffectWord>& words) {
     std::vector<std::string> texts;
     for (const auto& w : words) texts.push_back(EffectWordText(w));
+    return texts;
+}
+
+// Each effect with its aliases up to three-factor interactions: in a fraction
+// a block generator AB also takes CDE with it.
+std::vector<std::string> ChainTexts(const FactorialDesign& d, const std::vector<EffectWord>& words) {
+    std::vector<std::string> texts;
+    for (const auto& w : words) {
+        std::vector<std::string> chain{EffectWordText(w)};
+        for (const auto& alias : AliasWords(d, w, DoeAliasOrder)) chain.push_back(EffectWordText(alias));
+        texts.push_back(ChainText(chain));
+    }
     return texts;
 }
 
@@ -152,7 +165,7 @@ std::vector<ResultTable> DesignReportTables(const FactorialDesign& d, const Desi
     std::vector<ResultTable> tables{SummaryTable(d), FactorsTable(d)};
     tables.push_back(ListTable("Generators", "Generator", GeneratorTexts(d)));
     tables.push_back(ListTable("Defining Relation", "Word", DefiningWords(d)));
-    tables.push_back(ListTable("Confounded With Blocks", "Effect", WordTexts(layout.blockConfounded)));
+    tables.push_back(ListTable("Confounded With Blocks", "Effect", ChainTexts(d, layout.blockConfounded)));
     tables.push_back(AliasTable(d));
     return tables;
 }
@@ -163,8 +176,13 @@ void WriteDesignReport(const FactorialDesign& d, const DesignLayout& layout, Rep
     out.SetOutputPane(&pane);
     out.ClearPane();
     out.UnderlinedHeadingFont(headingSize + 2);
-    out.WriteLine("Two-Level Factorial Design");
+    out.WriteLine(DesignReportTitle);
     out.WriteBlankLine();
+    WriteDesignReport(out, d, layout, headingSize, bodySize);
+}
+
+void WriteDesignReport(OutputWriter& out, const FactorialDesign& d, const DesignLayout& layout, int headingSize,
+                       int bodySize) {
     WriteTable(out, SummaryTable(d), headingSize, bodySize);
     WriteTable(out, FactorsTable(d), headingSize, bodySize);
     out.BodyFont(bodySize);
@@ -173,7 +191,7 @@ void WriteDesignReport(const FactorialDesign& d, const DesignLayout& layout, Rep
     out.WriteLine("Defining Relation: " + (relation.empty() ? std::string("none") : "I = " + Joined(relation, " = ")));
     if (d.blocks > 1) {
         WriteList(out, "Block Generators", WordTexts(layout.blockGenerators));
-        WriteList(out, "Confounded With Blocks", WordTexts(layout.blockConfounded));
+        WriteList(out, "Confounded With Blocks", ChainTexts(d, layout.blockConfounded));
     }
     out.WriteBlankLine();
     WriteAliasStructure(out, d, headingSize, bodySize);

@@ -14,6 +14,8 @@
 
 namespace amx {
 
+class OutputWriter;
+
 inline constexpr int DoeAliasOrder = 3;
 
 // "1/2", "1/4", ... for a fraction; "Full" for the full factorial.
@@ -26,6 +28,12 @@ std::vector<std::vector<std::string>> AliasChains(const FactorialDesign& design,
 
 std::vector<ResultTable> DesignReportTables(const FactorialDesign& design, const DesignLayout& layout);
 
+inline const std::string DesignReportTitle = "Two-Level Factorial Design";
+
+// The report below the title a window's preamble wrote.
+void WriteDesignReport(OutputWriter& out, const FactorialDesign& design, const DesignLayout& layout,
+                       int headingSize, int bodySize);
+// The whole report, titled, in a cleared pane.
 void WriteDesignReport(const FactorialDesign& design, const DesignLayout& layout, ReportDocument& pane,
                        int headingSize = 10, int bodySize = 9);
 

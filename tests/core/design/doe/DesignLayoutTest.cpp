@@ -132,7 +132,9 @@ TEST(DesignLayoutTest, RandomizationIsSeededAndStaysWithinBlocks) {
         order.push_back(first.runs[i].stdOrder);
         otherOrder.push_back(other.runs[i].stdOrder);
         EXPECT_EQ(first.runs[i].stdOrder, again.runs[i].stdOrder);
-        if (i > 0) EXPECT_LE(first.runs[i - 1].block, first.runs[i].block) << "blocks stay in order";
+        if (i > 0) {
+            EXPECT_LE(first.runs[i - 1].block, first.runs[i].block) << "blocks stay in order";
+        }
     }
     EXPECT_NE(order, otherOrder);
     std = order;
