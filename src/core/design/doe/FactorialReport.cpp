@@ -1,5 +1,6 @@
 #include "design/doe/FactorialReport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/CommonState.h"
@@ -89,13 +90,16 @@ ResultTable DoeLenthTable(const CommonState& cs, const DoeAnalysis& a, int d) {
 }
 
 std::vector<std::string> DoeEquationLines(const CommonState& cs, const DoeAnalysis& a, int d, int width) {
+    // Uncoded coefficients of interactions are often far smaller than the
+    // constant (0.0002 per degree and rpm): significant digits, not decimals.
+    const int digits = std::max(d, 2) + 2;
     std::vector<std::string> lines;
     std::string line = a.response + " =";
     for (std::size_t i = 0; i < a.uncoded.size(); ++i) {
         const auto& [name, value] = a.uncoded[i];
         std::string piece;
-        if (i == 0) piece = " " + FormatNumber(cs, d, value);
-        else piece = std::string(value < 0 ? " - " : " + ") + FormatNumber(cs, d, std::fabs(value)) + " " + name;
+        if (i == 0) piece = " " + FormatSignificant(cs, digits, value);
+        else piece = std::string(value < 0 ? " - " : " + ") + FormatSignificant(cs, digits, std::fabs(value)) + " " + name;
         if (static_cast<int>(line.size() + piece.size()) > width && line.size() > 4) {
             lines.push_back(line);
             line = "   ";
