@@ -24,6 +24,7 @@
 #include <qcustomplot.h>
 
 #include "charts/ChartCommands.h"
+#include "charts/ChartStyle.h"
 #include "charts/FactorialPlots.h"
 #endif
 
@@ -36,7 +37,7 @@ struct DoeAnalyseOptions {
     DataSource source;
     std::string response, terms, page;
     int order = 0, decimals = 4;
-    bool noBlocks = false;
+    bool noBlocks = false, blackAndWhite = false;
     std::string svgBase, pngBase;
     int width = 900, height = 650;
     OutputOptions output;
@@ -46,6 +47,7 @@ int WriteCharts(const DoeAnalyseOptions& o, const DoeChartData& charts) {
 #ifdef AMBROLUX_CLI_CHARTS
     return WithOffscreenCharts([&] {
         StderrMessages messages;
+        gui::ChartConventions::Instance().SetBlackAndWhite(o.blackAndWhite);
         for (const gui::FactorialPlotKind kind : gui::AllFactorialPlots()) {
             if (!gui::FactorialPlotAvailable(kind, charts)) continue;
             QCustomPlot plot;
@@ -151,6 +153,7 @@ const CliCommandRegistration kDoeAnalyse{
             ->group(files);
         app.add_option("--png", o->pngBase, "the same charts as PNG")->type_name("BASE")->group(files);
         AddChartSizeOptions(app, o->width, o->height, files);
+        app.add_flag("--bw", o->blackAndWhite, "black and white")->group(files);
         AddFormatOption(app, o->output);
         app.footer(
             "Exit status: 0 when the analysis was made; 1 when the data were refused (the message goes to\n"
