@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "common/CommonState.h"
 #include "design/doe/DefiningRelation.h"
@@ -108,14 +109,26 @@ std::vector<ModelColumn> BuildModelColumns(const FactorialRuns& runs, const std:
     return cols;
 }
 
+// The Gram-Schmidt fit takes about n·p² steps in extended precision; past
+// this a user waits for minutes (a full 2^10 model in 4096 runs with one run
+// missing) or runs out of memory (a full 2^15 in blocks).
+constexpr double MaxGeneralFitWork = 1e9;
+
 // The orthogonal designs' closed form when it applies (no block columns),
-// else the regression engine's Gram-Schmidt fit.
-LeastSquaresFit FitModel(const FactorialRuns& runs, const std::vector<ModelColumn>& cols,
-                         const std::vector<DoeTermMask>& terms) {
+// else the regression engine's Gram-Schmidt fit; nothing when that is too
+// large to compute.
+std::optional<LeastSquaresFit> FitModel(const FactorialRuns& runs, const std::vector<ModelColumn>& cols,
+                                        const std::vector<DoeTermMask>& terms, bool& orthogonal) {
     const bool blockColumns = cols.size() > 1 && cols[1].kind == DoeRowKind::Block;
     const bool curvature = cols.back().kind == DoeRowKind::Curvature;
+    orthogonal = false;
     if (!blockColumns)
-        if (auto fit = OrthogonalFactorialFit(runs, terms, curvature)) return std::move(*fit);
+        if (auto fit = OrthogonalFactorialFit(runs, terms, curvature)) {
+            orthogonal = true;
+            return fit;
+        }
+    const double p = static_cast<double>(cols.size());
+    if (static_cast<double>(runs.RunCount()) * p * p > MaxGeneralFitWork) return std::nullopt;
     std::vector<std::vector<double>> x;
     for (const ModelColumn& c : cols) x.push_back(ColumnValues(runs, c));
     return FitLeastSquares(x, runs.response);
@@ -209,8 +222,10 @@ void FillAnova(CommonState& cs, DoeAnalysis& a, const std::vector<ModelColumn>& 
     a.anova.push_back({"Total", a.runs.RunCount() - 1, sst, 0, 0, 0, false, 0});
 }
 
+// With an orthogonal fit every term's VIF is 1 by construction (its column
+// has mean 0 and Σx² = 1/[(X'X)^-1]_jj), so only the other columns are formed.
 void FillCoefficients(DoeAnalysis& a, const std::vector<ModelColumn>& cols, const LeastSquaresFit& fit,
-                      std::vector<std::string>& dropped) {
+                      bool orthogonal, std::vector<std::string>& dropped) {
     for (std::size_t j = 0; j < cols.size(); ++j) {
         const ModelColumn& c = cols[j];
         if (fit.dependent[j]) {
@@ -223,7 +238,9 @@ void FillCoefficients(DoeAnalysis& a, const std::vector<ModelColumn>& cols, cons
         row.term = c.term;
         row.coef = fit.coefficients[j];
         row.effect = c.kind == DoeRowKind::Term ? 2 * row.coef : 0;
-        row.vif = c.kind == DoeRowKind::Constant ? 0 : fit.inverseDiagonal[j] * CentredSquares(ColumnValues(a.runs, c));
+        if (c.kind == DoeRowKind::Constant) row.vif = 0;
+        else if (orthogonal && c.kind == DoeRowKind::Term) row.vif = 1;
+        else row.vif = fit.inverseDiagonal[j] * CentredSquares(ColumnValues(a.runs, c));
         if (c.kind == DoeRowKind::Term) a.terms.push_back(c.term);
         a.coefficients.push_back(row);
     }
@@ -302,6 +319,15 @@ void FillFitStatistics(DoeAnalysis& a, const LeastSquaresFit& fit, long double s
 // monomials of the actual values X_f: each term T adds to every subset S of
 // its factors b_T Π_{f∈S} 1/h_f Π_{f∈T\S} (-c_f/h_f). Text factors stay coded.
 void FillUncodedEquation(DoeAnalysis& a, const FactorialDesign& design) {
+    // A full model of many factors expands into 3^k monomials: such an
+    // equation would be unreadable, and it is not written.
+    double monomialCount = 0;
+    for (const DoeCoefficientRow& c : a.coefficients)
+        if (c.kind == DoeRowKind::Term) monomialCount += std::ldexp(1.0, TermOrder(c.term));
+    if (monomialCount > 4096) {
+        a.notes.push_back("The equation in uncoded units is not written for a model of this size.");
+        return;
+    }
     std::map<DoeTermMask, long double> monomials, magnitude;
     long double constant = 0, curvature = 0;
     bool haveCurvature = false;
@@ -373,10 +399,17 @@ DoeAnalysis AnalyseFactorialDesign(CommonState& cs, const Worksheet& ws, const F
     }
     const std::vector<DoeTermMask> terms = DropAliasedTerms(design, ChooseTerms(design, req, a.notes), a.notes);
     const std::vector<ModelColumn> cols = BuildModelColumns(a.runs, terms, req.blocksTerm);
-    const LeastSquaresFit fit = FitModel(a.runs, cols, terms);
-
+    bool orthogonal = false;
+    const std::optional<LeastSquaresFit> fitted = FitModel(a.runs, cols, terms, orthogonal);
+    if (!fitted) {
+        a.error = "The model has " + std::to_string(terms.size()) + " terms for " + std::to_string(a.runs.RunCount()) +
+                  " runs, too many to fit when runs are missing or blocks enter the model. Fit terms up to a lower "
+                  "order.";
+        return a;
+    }
+    const LeastSquaresFit& fit = *fitted;
     std::vector<std::string> dropped;
-    FillCoefficients(a, cols, fit, dropped);
+    FillCoefficients(a, cols, fit, orthogonal, dropped);
     if (!dropped.empty())
         a.notes.push_back("Terms left out, not estimable from these runs apart from earlier terms: " +
                           JoinNames(dropped) + ".");

@@ -146,8 +146,10 @@ void WriteFactorialReport(OutputWriter& out, const CommonState& cs, const Factor
         for (const std::string& l : ResultTableLines(t)) out.WriteLine(l);
         out.WriteBlankLine();
     }
-    out.WriteLine("Regression Equation in Uncoded Units");
-    for (const std::string& l : DoeEquationLines(cs, a, d)) out.WriteLine(l);
+    if (!a.uncoded.empty()) {
+        out.WriteLine("Regression Equation in Uncoded Units");
+        for (const std::string& l : DoeEquationLines(cs, a, d)) out.WriteLine(l);
+    }
     bool text = false;
     for (const DoeFactor& f : design.factors) text = text || !f.numeric;
     if (text) out.WriteLine("(Text factors enter coded: low level -1, high level +1.)");

@@ -184,6 +184,22 @@ TEST(FactorialAnalysis, MissingResponseLeftOutAndCounted) {
     EXPECT_NE(full.error.find("runs left out"), std::string::npos) << full.error;
 }
 
+// A full 2^10 model with one run missing is no longer orthogonal; its
+// Gram-Schmidt fit would take minutes, so it is refused with the way out.
+TEST(FactorialAnalysis, TooLargeANonOrthogonalFitRefused) {
+    const FactorialDesign d = CodedDesign(10);
+    std::vector<std::string> y;
+    for (int r = 0; r < 1024; ++r) y.push_back(std::to_string(r % 7));
+    y[5] = "";
+    const DoeAnalysis full = Analyse(d, DesignWorksheet(d, y, 1024));
+    EXPECT_FALSE(full.ok);
+    EXPECT_EQ(full.error, "The model has 1023 terms for 1023 runs, too many to fit when runs are missing or blocks "
+                          "enter the model. Fit terms up to a lower order.");
+    const DoeAnalysis twoWay = Analyse(d, DesignWorksheet(d, y, 1024), 2);
+    ASSERT_TRUE(twoWay.ok) << twoWay.error;
+    EXPECT_EQ(twoWay.errorDf, 1023 - 56);
+}
+
 TEST(FactorialAnalysis, BadInputRefusedWithTheRow) {
     FactorialDesign d = CodedDesign(2);
     d.factors[1].numeric = false;
