@@ -13,6 +13,10 @@ namespace amx {
 
 namespace {
 
+// A worksheet cell or name holds no tab or line break (a text file could not
+// keep it), so the design could not find it again.
+bool HasLineBreakOrTab(const std::string& text) { return text.find_first_of("\t\r\n") != std::string::npos; }
+
 std::string FactorLevelsProblem(const DoeFactor& f) {
     if (f.numeric) {
         if (!std::isfinite(f.low) || !std::isfinite(f.high) || !std::isfinite(f.center))
@@ -24,6 +28,8 @@ std::string FactorLevelsProblem(const DoeFactor& f) {
     }
     if (f.lowText.empty() || f.highText.empty()) return "Factor " + f.name + ": both levels need a text.";
     if (f.lowText == f.highText) return "Factor " + f.name + ": the low and high levels are the same.";
+    if (HasLineBreakOrTab(f.lowText) || HasLineBreakOrTab(f.highText))
+        return "Factor " + f.name + ": a level cannot hold a tab or a line break.";
     return "";
 }
 
@@ -37,6 +43,7 @@ std::string ColumnNamesProblem(const FactorialDesign& d) {
                                          ? "Factor " + std::string(1, DoeFactorLetter(static_cast<int>(i - 4))) +
                                                " has no name."
                                          : "Every column of the design needs a name.";
+        if (HasLineBreakOrTab(names[i])) return "The column name " + names[i] + " cannot hold a tab or a line break.";
         for (std::size_t j = 0; j < i; ++j)
             if (EqualIgnoringCase(names[i], names[j])) return "Two columns of the design are named " + names[i] + ".";
     }

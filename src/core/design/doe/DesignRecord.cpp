@@ -5,6 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "worksheet/TextFile.h"
+
 namespace amx {
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 // Every record line begins with this; the fields after it are separated by
 // tabs, and a field's own tabs, line breaks and percent signs are escaped as
 // %09, %0A, %0D and %25 so that any factor name or level text survives.
-constexpr std::string_view kPrefix = "*Design\t";
+constexpr std::string_view kPrefix = KeptCommentPrefix;
 constexpr std::string_view kVersion = "1";
 
 std::string Escape(std::string_view text) {

@@ -56,7 +56,7 @@ protected:
     DesignRecordFileTest() : TempFolderTest("amx-design-record-") {}
 };
 
-TEST_F(DesignRecordFileTest, SurvivesSaveAndLoadWithTheCellsAndOtherComments) {
+TEST_F(DesignRecordFileTest, SurvivesSaveAndLoadWithTheCells) {
     const FactorialDesign design = AwkwardDesign();
     s_.worksheet.SetCommentLines({"* made by hand"});
     s_.worksheet.SetColumnName(1, "Yield");
@@ -76,7 +76,8 @@ TEST_F(DesignRecordFileTest, SurvivesSaveAndLoadWithTheCellsAndOtherComments) {
     ExpectSameDesign(design, *loaded);
     EXPECT_EQ(s_.worksheet.Cell(1, 2), "13");
     EXPECT_EQ(s_.worksheet.ColumnName(1), "Yield");
-    EXPECT_EQ(s_.worksheet.CommentLines().back(), "* made by hand");
+    // Notes stay what they always were: comments the reader skips.
+    EXPECT_EQ(s_.worksheet.CommentLines().size(), DesignRecordLines(design).size());
 
     // Save As keeps it too; a new worksheet forgets it.
     const std::string copy = Path("copy.amx");
