@@ -54,6 +54,11 @@ std::string CountsProblem(const FactorialDesign& d) {
     if (d.replicates < 1 || d.replicates > DoeMaxReplicates) return "Replicates must be 1 to 10.";
     if (d.centerPoints < 0 || d.centerPoints > DoeMaxCenterPoints) return "Center points must be 0 to 20.";
     if (d.blocks != 1 && d.blocks != 2 && d.blocks != 4 && d.blocks != 8) return "Blocks must be 1, 2, 4 or 8.";
+    const std::size_t blockWords = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(d.blocks)));
+    if (!d.blockGenerators.empty() && d.blockGenerators.size() != blockWords)
+        return blockWords == 0 ? std::string("One block needs no block generators.")
+                               : std::to_string(d.blocks) + " blocks need " + std::to_string(blockWords) +
+                                     " block generators.";
     if (d.centerPoints > 0)
         for (const auto& f : d.factors)
             if (!f.numeric) return "Center points need numeric factors: " + f.name + " has text levels.";
@@ -239,6 +244,39 @@ void RandomizeWithinBlocks(const FactorialDesign& d, std::vector<DesignRun>& run
     }
 }
 
+// The typed block generators as base columns; nothing, with `error` set,
+// when their number does not fit the blocks, one is no effect, or their
+// products confound a main effect (or the mean) with blocks.
+std::optional<std::vector<std::uint32_t>> TypedBlockColumns(const FactorialDesign& d, const BasicFactors& b,
+                                                            const std::vector<EffectWord>& shortest,
+                                                            std::string& error) {
+    std::vector<std::uint32_t> columns;
+    for (const auto& typed : d.blockGenerators) {
+        const auto word = ParseEffectWord(typed, d.FactorCount());
+        if (!word) {
+            error = "Block generator \"" + typed + "\" is not an effect of this design.";
+            return std::nullopt;
+        }
+        std::uint32_t col = 0;
+        const std::uint32_t base = BaseColumn(b, word->letters);
+        for (std::size_t j = 0; j < b.basic.size(); ++j)
+            if (base >> b.basic[j] & 1) col |= 1u << j;
+        columns.push_back(col);
+    }
+    for (std::uint32_t c : Span(columns)) {
+        if (c == 0) {
+            error = "The block generators confound blocks with the mean; choose independent block generators.";
+            return std::nullopt;
+        }
+        if (shortest[c].Length() < 2) {
+            error = "The block generators confound the main effect " + EffectWordText(shortest[c]) +
+                    " with blocks.";
+            return std::nullopt;
+        }
+    }
+    return columns;
+}
+
 std::vector<EffectWord> WordsOfColumns(const std::vector<std::uint32_t>& columns,
                                        const std::vector<EffectWord>& shortest) {
     std::vector<EffectWord> words;
@@ -269,13 +307,17 @@ std::optional<DesignLayout> LayOutDesign(const FactorialDesign& d, std::string& 
     std::vector<std::uint32_t> blockColumns;
     if (d.blocks > 1) {
         const auto shortest = ShortestWordOfColumns(d, b);
-        const auto choice = ChooseBlockColumns(d.blocks, shortest);
-        if (!choice) {
+        if (!d.blockGenerators.empty()) {
+            auto typed = TypedBlockColumns(d, b, shortest, error);
+            if (!typed) return std::nullopt;
+            blockColumns = *typed;
+        } else if (const auto choice = ChooseBlockColumns(d.blocks, shortest)) {
+            blockColumns = choice->generators;
+        } else {
             error = std::to_string(d.blocks) + " blocks of " + std::to_string(d.CornerRunsPerReplicate()) +
                     " runs would confound a main effect with blocks; choose fewer blocks or more runs.";
             return std::nullopt;
         }
-        blockColumns = choice->generators;
         layout.blockGenerators = WordsOfColumns(blockColumns, shortest);
         layout.blockConfounded = WordsOfColumns(Span(blockColumns), shortest);
     }

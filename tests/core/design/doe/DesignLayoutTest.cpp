@@ -108,6 +108,15 @@ TEST(DesignLayoutTest, BlocksConfoundTheHighestOrderInteractions) {
             EXPECT_EQ(signs.size(), 1u);
         }
     }
+    // Typed block generators: Montgomery's 2^5 in 4 blocks, ABC and CDE.
+    auto typed = Design(5, 32);
+    typed.blocks = 4;
+    typed.blockGenerators = {"ABC", "CDE"};
+    const auto typedLayout = LayOut(typed);
+    std::vector<std::string> confounded;
+    for (const auto& w : typedLayout.blockConfounded) confounded.push_back(EffectWordText(w));
+    EXPECT_EQ(confounded, (std::vector<std::string>{"ABC", "CDE", "ABDE"}));
+
     // A fraction in blocks: 2^(5-1) in 2 blocks must give up a two-factor
     // interaction (every other effect is a main effect or aliased with one).
     auto half = Design(5, 16);
@@ -178,6 +187,33 @@ TEST(DesignLayoutTest, BadSetupsAreRefusedWithTheReason) {
         {"blocks", [](FactorialDesign& d) { d.blocks = 3; }, "Blocks must be 1, 2, 4 or 8."},
         {"generator", [](FactorialDesign& d) { d.generators = {"E = AB", "D = AB"}; },
          "The generators alias main effects D and E (I = DE)."},
+        {"block generators for one block", [](FactorialDesign& d) { d.blockGenerators = {"ABC"}; },
+         "One block needs no block generators."},
+        {"too few block generators",
+         [](FactorialDesign& d) {
+             d.blocks = 4;
+             d.blockGenerators = {"ABC"};
+         },
+         "4 blocks need 2 block generators."},
+        {"block generator no effect",
+         [](FactorialDesign& d) {
+             d.blocks = 2;
+             d.blockGenerators = {"ABX"};
+         },
+         "Block generator \"ABX\" is not an effect of this design."},
+        // BC times ABC is A.
+        {"block generators confound a main effect",
+         [](FactorialDesign& d) {
+             d.blocks = 4;
+             d.blockGenerators = {"BC", "ABC"};
+         },
+         "The block generators confound the main effect A with blocks."},
+        {"dependent block generators",
+         [](FactorialDesign& d) {
+             d.blocks = 4;
+             d.blockGenerators = {"BC", "DE"};
+         },
+         "The block generators confound blocks with the mean; choose independent block generators."},
         {"too many blocks", [](FactorialDesign& d) { d.blocks = 8; },
          "8 blocks of 8 runs would confound a main effect with blocks; choose fewer blocks or more runs."},
     };
