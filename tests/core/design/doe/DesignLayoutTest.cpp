@@ -231,7 +231,7 @@ TEST(DesignLayoutTest, WorksheetHoldsTheRunsInActualUnitsAndRemembersTheDesign) 
     d.factors = {{"Temp", true, 150, 180, 165, "", ""},
                  {"Catalyst", false, -1, 1, 0, "Old", "New"},
                  {"Time", true, 0.5, 1.5, 1, "", ""}};
-    d.generators = {"C = -AB"};
+    d.generators = {"c=-a*b"};
     d.replicates = 2;
     d.randomized = true;
     d.seed = 3;
@@ -256,7 +256,7 @@ TEST(DesignLayoutTest, WorksheetHoldsTheRunsInActualUnitsAndRemembersTheDesign) 
     }
     auto remembered = WorksheetDesign(ws);
     ASSERT_TRUE(remembered.has_value());
-    EXPECT_EQ(remembered->generators, d.generators);
+    EXPECT_EQ(remembered->generators, std::vector<std::string>{"C = -AB"});
     EXPECT_EQ(remembered->responseColumns, std::vector<std::string>{"Response"});
     EXPECT_EQ(remembered->seed, 3u);
 }
