@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kCommand = "doe-create";
 
 struct DoeCreateOptions {
-    std::string factors, low, high, center, generators, response = DefaultResponseColumn;
+    std::string factors, low, high, center, generators, blockGenerators, response = DefaultResponseColumn;
     std::optional<int> runs;
     bool full = false;
     int replicates = 1, centerPoints = 0, blocks = 1;
@@ -92,6 +92,7 @@ int RunDoeCreate(const DoeCreateOptions& o) {
     d.replicates = o.replicates;
     d.centerPoints = o.centerPoints;
     d.blocks = o.blocks;
+    d.blockGenerators = SplitGeneratorList(o.blockGenerators);
     d.randomized = !o.noRandom;
     d.seed = d.randomized ? Globals().seed.value_or(ClockSeed()) : 0;
     d.responseColumns = {o.response};
@@ -150,6 +151,10 @@ const CliCommandRegistration kDoeCreate{kCommand, "create a two-level factorial 
         ->group("Design");
     app.add_option("--blocks", o->blocks, "blocks: 1, 2, 4 or 8 (default 1)")
         ->check(CLI::IsMember({1, 2, 4, 8}))
+        ->group("Design");
+    app.add_option("--block-generators", o->blockGenerators,
+                   "effects to confound with blocks, log2(B) of them, e.g. \"ABC,CDE\" (default: the highest-order\n"
+                   "interactions the design allows)")
         ->group("Design");
     app.add_flag("--no-random", o->noRandom,
                  "runs in standard order; otherwise randomized within blocks with the seed of --seed (without it,\n"

@@ -340,7 +340,7 @@ ReadOutcome ReadLines(ReadSheet& out, std::FILE* f, bool utf8, std::uint64_t fil
         }
 
         if (!line.empty() && line[0] == '*') {
-            comments.emplace_back(line);
+            if (line.substr(0, KeptCommentPrefix.size()) == KeptCommentPrefix) comments.emplace_back(line);
             continue;
         }
         if (!line.empty() && line.find(':') != std::string_view::npos) {

@@ -2,9 +2,9 @@
 // The worksheet text: what the user sees and edits in the data editor. A grid
 // of text cells with one name per column and four description rows ("Title:",
 // "USL:", "Target:", "LSL:"). Analyses never read this text directly; they go
-// through the numeric view (DataList.h). It also keeps the "*" comment lines
-// of the text file it came from (a factorial design's record among them), so
-// a save writes them back.
+// through the numeric view (DataList.h). It also keeps the comment lines
+// that record a factorial design made in it (DesignRecord.h), so a save
+// writes them back and a load brings them again.
 //
 // Indexing is 1-based on both axes, as in the rest of the program: columns
 // 1..ColumnCount(), rows 1..RowCount(). Row 0 of the editor's grid is the names
@@ -93,8 +93,9 @@ public:
     void RepairColumnNames();
 
     // --- comment lines ------------------------------------------------------
-    // The "*" lines of a text file, each with its "*", in file order. Editing
-    // cells leaves them; Clear() and every load replace them.
+    // "*" lines for the top of a text file, each with its "*", in file order
+    // (the text reader keeps only the design record's). Editing cells leaves
+    // them; Clear() and every load replace them.
     const std::vector<std::string>& CommentLines() const { return commentLines_; }
     void SetCommentLines(std::vector<std::string> lines) {
         commentLines_ = std::move(lines);

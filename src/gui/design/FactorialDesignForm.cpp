@@ -147,6 +147,16 @@ void TFactorialDesignForm::BuildButtons() {
     responseLabel->setBuddy(response_);
     row->addWidget(responseLabel);
     row->addWidget(response_);
+    row->addSpacing(12);
+    blockGenerators_ = new QLineEdit(InputPanel());
+    blockGenerators_->setObjectName("Edit_BlockGenerators");
+    blockGenerators_->setPlaceholderText("automatic");
+    blockGenerators_->setToolTip("Effects to confound with blocks, e.g. ABC, CDE for 4 blocks; empty: the "
+                                 "highest-order interactions the design allows.");
+    auto* blockLabel = new QLabel("Bloc&k generators", InputPanel());
+    blockLabel->setBuddy(blockGenerators_);
+    row->addWidget(blockLabel);
+    row->addWidget(blockGenerators_);
     row->addStretch(1);
     auto button = [&](const QString& caption, const QString& name, auto slot) {
         auto* b = new QPushButton(caption, InputPanel());
@@ -191,6 +201,7 @@ void TFactorialDesignForm::ResetClick() {
     }
     factors_->setValue(3);
     generators_->clear();
+    blockGenerators_->clear();
     replicates_->setValue(1);
     centerPoints_->setValue(0);
     blocks_->setCurrentIndex(0);
@@ -235,6 +246,7 @@ std::optional<FactorialDesign> TFactorialDesignForm::DesignFromInputs() {
     d.replicates = replicates_->value();
     d.centerPoints = centerPoints_->value();
     d.blocks = blocks_->currentData().toInt();
+    d.blockGenerators = SplitGeneratorList(blockGenerators_->text().toStdString());
     d.randomized = randomize_->isChecked();
     d.seed = d.randomized ? static_cast<unsigned long long>(seed_->value()) : 0;
     const std::string response = response_->text().trimmed().toStdString();

@@ -43,7 +43,7 @@ private:
 
     QSpinBox *factors_ = nullptr, *replicates_ = nullptr, *centerPoints_ = nullptr, *seed_ = nullptr;
     QComboBox *runs_ = nullptr, *blocks_ = nullptr;
-    QLineEdit *generators_ = nullptr, *response_ = nullptr;
+    QLineEdit *generators_ = nullptr, *blockGenerators_ = nullptr, *response_ = nullptr;
     QCheckBox* randomize_ = nullptr;
     QTableWidget* table_ = nullptr;
 };

@@ -190,6 +190,14 @@ std::string GeneratorText(const DesignGenerator& g) {
     return std::string(1, DoeFactorLetter(g.factor)) + " = " + EffectWordText(g.word);
 }
 
+std::vector<std::string> GeneratorTexts(const FactorialDesign& design) {
+    std::string error;
+    std::vector<std::string> texts;
+    if (auto gens = ParseGenerators(design.generators, design.FactorCount(), error))
+        for (const auto& g : *gens) texts.push_back(GeneratorText(g));
+    return texts;
+}
+
 std::vector<EffectWord> DefiningRelation(const FactorialDesign& design) {
     std::string error;
     auto gens = ParseGenerators(design.generators, design.FactorCount(), error);

@@ -50,6 +50,9 @@ std::optional<std::vector<DesignGenerator>> ParseGenerators(const std::vector<st
                                                             int factorCount, std::string& error);
 // "D = ABC", "E = -ABD": a generator as the design report and record write it.
 std::string GeneratorText(const DesignGenerator& generator);
+// The design's generators in that form ("d=-abc" becomes "D = -ABC"); none
+// when they are invalid.
+std::vector<std::string> GeneratorTexts(const FactorialDesign& design);
 
 // Every word of the defining relation (2^p - 1 of them, signed), in
 // EffectWordBefore order; none for a full factorial or invalid generators.

@@ -13,6 +13,10 @@ namespace amx {
 
 namespace {
 
+// A worksheet cell or name holds no tab or line break (a text file could not
+// keep it), so the design could not find it again.
+bool HasLineBreakOrTab(const std::string& text) { return text.find_first_of("\t\r\n") != std::string::npos; }
+
 std::string FactorLevelsProblem(const DoeFactor& f) {
     if (f.numeric) {
         if (!std::isfinite(f.low) || !std::isfinite(f.high) || !std::isfinite(f.center))
@@ -24,6 +28,8 @@ std::string FactorLevelsProblem(const DoeFactor& f) {
     }
     if (f.lowText.empty() || f.highText.empty()) return "Factor " + f.name + ": both levels need a text.";
     if (f.lowText == f.highText) return "Factor " + f.name + ": the low and high levels are the same.";
+    if (HasLineBreakOrTab(f.lowText) || HasLineBreakOrTab(f.highText))
+        return "Factor " + f.name + ": a level cannot hold a tab or a line break.";
     return "";
 }
 
@@ -37,6 +43,7 @@ std::string ColumnNamesProblem(const FactorialDesign& d) {
                                          ? "Factor " + std::string(1, DoeFactorLetter(static_cast<int>(i - 4))) +
                                                " has no name."
                                          : "Every column of the design needs a name.";
+        if (HasLineBreakOrTab(names[i])) return "The column name " + names[i] + " cannot hold a tab or a line break.";
         for (std::size_t j = 0; j < i; ++j)
             if (EqualIgnoringCase(names[i], names[j])) return "Two columns of the design are named " + names[i] + ".";
     }
@@ -47,6 +54,11 @@ std::string CountsProblem(const FactorialDesign& d) {
     if (d.replicates < 1 || d.replicates > DoeMaxReplicates) return "Replicates must be 1 to 10.";
     if (d.centerPoints < 0 || d.centerPoints > DoeMaxCenterPoints) return "Center points must be 0 to 20.";
     if (d.blocks != 1 && d.blocks != 2 && d.blocks != 4 && d.blocks != 8) return "Blocks must be 1, 2, 4 or 8.";
+    const std::size_t blockWords = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(d.blocks)));
+    if (!d.blockGenerators.empty() && d.blockGenerators.size() != blockWords)
+        return blockWords == 0 ? std::string("One block needs no block generators.")
+                               : std::to_string(d.blocks) + " blocks need " + std::to_string(blockWords) +
+                                     " block generators.";
     if (d.centerPoints > 0)
         for (const auto& f : d.factors)
             if (!f.numeric) return "Center points need numeric factors: " + f.name + " has text levels.";
@@ -232,6 +244,39 @@ void RandomizeWithinBlocks(const FactorialDesign& d, std::vector<DesignRun>& run
     }
 }
 
+// The typed block generators as base columns; nothing, with `error` set,
+// when their number does not fit the blocks, one is no effect, or their
+// products confound a main effect (or the mean) with blocks.
+std::optional<std::vector<std::uint32_t>> TypedBlockColumns(const FactorialDesign& d, const BasicFactors& b,
+                                                            const std::vector<EffectWord>& shortest,
+                                                            std::string& error) {
+    std::vector<std::uint32_t> columns;
+    for (const auto& typed : d.blockGenerators) {
+        const auto word = ParseEffectWord(typed, d.FactorCount());
+        if (!word) {
+            error = "Block generator \"" + typed + "\" is not an effect of this design.";
+            return std::nullopt;
+        }
+        std::uint32_t col = 0;
+        const std::uint32_t base = BaseColumn(b, word->letters);
+        for (std::size_t j = 0; j < b.basic.size(); ++j)
+            if (base >> b.basic[j] & 1) col |= 1u << j;
+        columns.push_back(col);
+    }
+    for (std::uint32_t c : Span(columns)) {
+        if (c == 0) {
+            error = "The block generators confound blocks with the mean; choose independent block generators.";
+            return std::nullopt;
+        }
+        if (shortest[c].Length() < 2) {
+            error = "The block generators confound the main effect " + EffectWordText(shortest[c]) +
+                    " with blocks.";
+            return std::nullopt;
+        }
+    }
+    return columns;
+}
+
 std::vector<EffectWord> WordsOfColumns(const std::vector<std::uint32_t>& columns,
                                        const std::vector<EffectWord>& shortest) {
     std::vector<EffectWord> words;
@@ -262,13 +307,17 @@ std::optional<DesignLayout> LayOutDesign(const FactorialDesign& d, std::string& 
     std::vector<std::uint32_t> blockColumns;
     if (d.blocks > 1) {
         const auto shortest = ShortestWordOfColumns(d, b);
-        const auto choice = ChooseBlockColumns(d.blocks, shortest);
-        if (!choice) {
+        if (!d.blockGenerators.empty()) {
+            auto typed = TypedBlockColumns(d, b, shortest, error);
+            if (!typed) return std::nullopt;
+            blockColumns = *typed;
+        } else if (const auto choice = ChooseBlockColumns(d.blocks, shortest)) {
+            blockColumns = choice->generators;
+        } else {
             error = std::to_string(d.blocks) + " blocks of " + std::to_string(d.CornerRunsPerReplicate()) +
                     " runs would confound a main effect with blocks; choose fewer blocks or more runs.";
             return std::nullopt;
         }
-        blockColumns = choice->generators;
         layout.blockGenerators = WordsOfColumns(blockColumns, shortest);
         layout.blockConfounded = WordsOfColumns(Span(blockColumns), shortest);
     }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "worksheet/TextFile.h"
+
 namespace amx {
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 // Every record line begins with this; the fields after it are separated by
 // tabs, and a field's own tabs, line breaks and percent signs are escaped as
 // %09, %0A, %0D and %25 so that any factor name or level text survives.
-constexpr std::string_view kPrefix = "*Design\t";
+constexpr std::string_view kPrefix = KeptCommentPrefix;
 constexpr std::string_view kVersion = "1";
 
 std::string Escape(std::string_view text) {
@@ -141,6 +143,11 @@ bool ApplyField(FactorialDesign& d, const std::vector<std::string>& f) {
         d.generators.push_back(f[1]);
         return true;
     }
+    if (key == "block generator") {
+        if (!single() || f[1].empty()) return false;
+        d.blockGenerators.push_back(f[1]);
+        return true;
+    }
     if (key == "replicates" || key == "center points" || key == "blocks") {
         auto n = single() ? ParseInteger(f[1], 0, 1000) : std::nullopt;
         if (!n) return false;
@@ -190,6 +197,7 @@ std::vector<std::string> DesignRecordLines(const FactorialDesign& d) {
             lines.push_back(RecordLine({"factor", f.name, "text", f.lowText, f.highText}));
     }
     for (const auto& g : d.generators) lines.push_back(RecordLine({"generator", g}));
+    for (const auto& g : d.blockGenerators) lines.push_back(RecordLine({"block generator", g}));
     lines.push_back(RecordLine({"replicates", std::to_string(d.replicates)}));
     lines.push_back(RecordLine({"center points", std::to_string(d.centerPoints)}));
     lines.push_back(RecordLine({"blocks", std::to_string(d.blocks)}));

@@ -79,14 +79,6 @@ ResultTable AliasTable(const FactorialDesign& d) {
     return t;
 }
 
-std::vector<std::string> GeneratorTexts(const FactorialDesign& d) {
-    std::string error;
-    std::vector<std::string> texts;
-    if (auto gens = ParseGenerators(d.generators, d.FactorCount(), error))
-        for (const auto& g : *gens) texts.push_back(GeneratorText(g));
-    return texts;
-}
-
 std::vector<std::string> WordTexts(const std::vector<EffectWord>& words) {
     std::vector<std::string> texts;
     for (const auto& w : words) texts.push_back(EffectWordText(w));

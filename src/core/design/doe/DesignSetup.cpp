@@ -10,7 +10,8 @@ namespace {
 
 std::optional<double> TypedNumber(const std::string& text) {
     int errorPos = 0;
-    const long double x = ConvertExtended(text, errorPos);
+    // Thousands separators as the number format writes them ("1,000").
+    const long double x = ConvertExtended(RemoveCommas(text), errorPos);
     if (errorPos != 0) return std::nullopt;
     return static_cast<double>(x);
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "design/doe/DefiningRelation.h"
 #include "design/doe/DesignRecord.h"
 #include "worksheet/CellText.h"
 
@@ -21,6 +22,7 @@ std::string FactorLevelText(const DoeFactor& f, const DesignRun& run, int factor
 void WriteDesignWorksheet(const FactorialDesign& design, const DesignLayout& layout, Worksheet& ws) {
     FactorialDesign d = design;
     d.responseColumns = ResponseColumnsOf(design);
+    d.generators = GeneratorTexts(design);  // as the report writes them
     std::vector<std::string> names = {d.stdOrderColumn, d.runOrderColumn, d.centerPtColumn, d.blocksColumn};
     for (const auto& f : d.factors) names.push_back(f.name);
     for (const auto& r : d.responseColumns) names.push_back(r);

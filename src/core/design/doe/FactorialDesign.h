@@ -37,6 +37,10 @@ struct FactorialDesign {
                 centerPtColumn = "CenterPt", blocksColumn = "Blocks";
     std::vector<std::string> responseColumns;  // the empty response column(s) created
 
+    // Block generators as typed ("ABC", "CDE"), log2(blocks) of them; empty:
+    // the design chooses them, confounding the highest-order interactions.
+    std::vector<std::string> blockGenerators;
+
     int FactorCount() const { return static_cast<int>(factors.size()); }
     int FractionExponent() const { return static_cast<int>(generators.size()); }  // p of 2^(k-p)
     int CornerRunsPerReplicate() const { return 1 << (FactorCount() - FractionExponent()); }

@@ -108,6 +108,15 @@ TEST(DesignLayoutTest, BlocksConfoundTheHighestOrderInteractions) {
             EXPECT_EQ(signs.size(), 1u);
         }
     }
+    // Typed block generators: Montgomery's 2^5 in 4 blocks, ABC and CDE.
+    auto typed = Design(5, 32);
+    typed.blocks = 4;
+    typed.blockGenerators = {"ABC", "CDE"};
+    const auto typedLayout = LayOut(typed);
+    std::vector<std::string> confounded;
+    for (const auto& w : typedLayout.blockConfounded) confounded.push_back(EffectWordText(w));
+    EXPECT_EQ(confounded, (std::vector<std::string>{"ABC", "CDE", "ABDE"}));
+
     // A fraction in blocks: 2^(5-1) in 2 blocks must give up a two-factor
     // interaction (every other effect is a main effect or aliased with one).
     auto half = Design(5, 16);
@@ -158,6 +167,11 @@ TEST(DesignLayoutTest, BadSetupsAreRefusedWithTheReason) {
         {"named as a design column", [](FactorialDesign& d) { d.factors[0].name = "Blocks"; },
          "Two columns of the design are named Blocks."},
         {"no name", [](FactorialDesign& d) { d.factors[2].name.clear(); }, "Factor C has no name."},
+        {"tab in a name", [](FactorialDesign& d) { d.factors[1].name = "Time\t(s)"; },
+         "The column name Time\t(s) cannot hold a tab or a line break."},
+        {"line break in a level",
+         [](FactorialDesign& d) { d.factors[1] = {"Supplier", false, -1, 1, 0, "North\nyard", "South"}; },
+         "Factor Supplier: a level cannot hold a tab or a line break."},
         {"equal levels", [](FactorialDesign& d) { d.factors[0].high = d.factors[0].low; },
          "Factor A: the low and high levels are the same."},
         {"center outside", [](FactorialDesign& d) { d.factors[0].center = 3; },
@@ -173,6 +187,33 @@ TEST(DesignLayoutTest, BadSetupsAreRefusedWithTheReason) {
         {"blocks", [](FactorialDesign& d) { d.blocks = 3; }, "Blocks must be 1, 2, 4 or 8."},
         {"generator", [](FactorialDesign& d) { d.generators = {"E = AB", "D = AB"}; },
          "The generators alias main effects D and E (I = DE)."},
+        {"block generators for one block", [](FactorialDesign& d) { d.blockGenerators = {"ABC"}; },
+         "One block needs no block generators."},
+        {"too few block generators",
+         [](FactorialDesign& d) {
+             d.blocks = 4;
+             d.blockGenerators = {"ABC"};
+         },
+         "4 blocks need 2 block generators."},
+        {"block generator no effect",
+         [](FactorialDesign& d) {
+             d.blocks = 2;
+             d.blockGenerators = {"ABX"};
+         },
+         "Block generator \"ABX\" is not an effect of this design."},
+        // BC times ABC is A.
+        {"block generators confound a main effect",
+         [](FactorialDesign& d) {
+             d.blocks = 4;
+             d.blockGenerators = {"BC", "ABC"};
+         },
+         "The block generators confound the main effect A with blocks."},
+        {"dependent block generators",
+         [](FactorialDesign& d) {
+             d.blocks = 4;
+             d.blockGenerators = {"BC", "DE"};
+         },
+         "The block generators confound blocks with the mean; choose independent block generators."},
         {"too many blocks", [](FactorialDesign& d) { d.blocks = 8; },
          "8 blocks of 8 runs would confound a main effect with blocks; choose fewer blocks or more runs."},
     };
@@ -190,7 +231,7 @@ TEST(DesignLayoutTest, WorksheetHoldsTheRunsInActualUnitsAndRemembersTheDesign) 
     d.factors = {{"Temp", true, 150, 180, 165, "", ""},
                  {"Catalyst", false, -1, 1, 0, "Old", "New"},
                  {"Time", true, 0.5, 1.5, 1, "", ""}};
-    d.generators = {"C = -AB"};
+    d.generators = {"c=-a*b"};
     d.replicates = 2;
     d.randomized = true;
     d.seed = 3;
@@ -215,7 +256,7 @@ TEST(DesignLayoutTest, WorksheetHoldsTheRunsInActualUnitsAndRemembersTheDesign) 
     }
     auto remembered = WorksheetDesign(ws);
     ASSERT_TRUE(remembered.has_value());
-    EXPECT_EQ(remembered->generators, d.generators);
+    EXPECT_EQ(remembered->generators, std::vector<std::string>{"C = -AB"});
     EXPECT_EQ(remembered->responseColumns, std::vector<std::string>{"Response"});
     EXPECT_EQ(remembered->seed, 3u);
 }
