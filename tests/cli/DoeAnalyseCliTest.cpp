@@ -93,4 +93,38 @@ TEST(DoeAnalyseCli, TextInTheResponseRefusedAndChartFilesWritten) {
     std::filesystem::remove_all(dir);
 }
 
+// The user's path: doe-create writes the design, the responses are typed
+// into its empty column, doe-analyse reads the design back from the file.
+TEST(DoeAnalyseCli, AnalysesWhatDoeCreateWrote) {
+    const auto dir = std::filesystem::temp_directory_path() / ("amx-doe-e2e-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto created = RunCli("doe-create --factors Temp,Time,Catalyst --low 150,10,1 --high 180,20,2 "
+                                "--replicates 2 --center-points 3 --seed 4 plan.amx",
+                                dir);
+    ASSERT_EQ(created.code, 0) << created.err;
+    // Type a response into every run: 10 more with catalyst 2 (the 7th field).
+    std::string text = amx::test::ReadWholeFile(dir / "plan.amx"), typed;
+    int row = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        std::string line = text.substr(at, end - at);
+        at = end + 2;
+        if (!line.empty() && line[0] != '*' && line.rfind("StdOrder", 0) != 0) {
+            std::size_t field = 0;
+            for (int tabs = 0; tabs < 6; ++tabs) field = line.find('\t', field) + 1;
+            line += std::to_string(50 + (line.compare(field, 2, "2\t") == 0 ? 10 : 0) + ++row % 3);
+        }
+        typed += line + "\r\n";
+    }
+    std::ofstream(dir / "typed.amx", std::ios::binary) << typed;
+    const auto r = RunCli("doe-analyse typed.amx --response Response --order 2 --format json", dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    const auto& coefs = j["tables"][0]["rows"];
+    EXPECT_EQ(coefs[3]["Term"], "C");
+    EXPECT_NEAR(coefs[3]["Effect"].get<double>(), 10, 1.5);
+    EXPECT_EQ(j["tables"][1]["rows"][0]["Runs"], 19);
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
