@@ -173,7 +173,7 @@ void FactorialPlot::Draw(FactorialPlotKind kind, const DoeChartData& d, const QS
 void FactorialPlot::DrawPareto(const DoeChartData& d) {
     QCPAxisRect* r = Panels(1, 1).front();
     const DoeParetoData& p = d.pareto;
-    const int m = static_cast<int>(p.bars.size());
+    const int all = static_cast<int>(p.bars.size()), m = std::min(all, ParetoMaxBars);
     auto ticker = QSharedPointer<QCPAxisTickerText>::create();
     QVector<double> keys, values, sigKeys, sigValues;
     double top = D(p.critical);
@@ -196,7 +196,7 @@ void FactorialPlot::DrawPareto(const DoeChartData& d) {
     Y(r)->setTicker(ticker);
     Y(r)->setRange(0.3, m + 1.3);
     Y(r)->grid()->setVisible(false);
-    Y(r)->setLabel("Term");
+    Y(r)->setLabel(m < all ? QString("Term (the largest %1 of %2)").arg(m).arg(all) : QString("Term"));
     X(r)->setRange(0, top * 1.1);
     X(r)->setLabel(Text(p.valueLabel));
     Line(plot_, r, D(p.critical), 0.3, D(p.critical), m + 1.3, RolePen(ChartRole::Limit, 1.5));
@@ -206,6 +206,12 @@ void FactorialPlot::DrawPareto(const DoeChartData& d) {
 
 void FactorialPlot::DrawEffects(const DoeEffectPlotData& e) {
     QCPAxisRect* r = Panels(1, 1).front();
+    // Labels for the largest significant effects only, so they stay legible.
+    std::vector<double> sizes;
+    for (const DoeEffectPoint& p : e.points)
+        if (p.significant) sizes.push_back(std::fabs(D(p.effect)));
+    std::sort(sizes.begin(), sizes.end(), std::greater<>());
+    const double labelFrom = sizes.size() > EffectLabels ? sizes[EffectLabels - 1] : 0;
     QVector<double> x, y, sx, sy;
     double lo = 0, hi = 0, ylo = 0, yhi = 0;
     for (const DoeEffectPoint& p : e.points) {
@@ -215,7 +221,7 @@ void FactorialPlot::DrawEffects(const DoeEffectPlotData& e) {
         hi = std::max(hi, D(p.effect));
         ylo = std::min(ylo, D(p.score));
         yhi = std::max(yhi, D(p.score));
-        if (p.significant) Label(plot_, r, D(p.effect), D(p.score), "  " + Text(p.term));
+        if (p.significant && std::fabs(D(p.effect)) >= labelFrom) Label(plot_, r, D(p.effect), D(p.score), "  " + Text(p.term));
     }
     Points(plot_, r, x, y, ChartRole::Data, false, QCPScatterStyle::ssCircle);
     Points(plot_, r, sx, sy, ChartRole::Highlight, false, QCPScatterStyle::ssSquare);

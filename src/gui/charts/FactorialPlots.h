@@ -26,6 +26,10 @@ QString FactorialPlotCaption(FactorialPlotKind kind);
 // The cube needs three factors; the effect plots need effects.
 bool FactorialPlotAvailable(FactorialPlotKind kind, const DoeChartData& data);
 
+// The Pareto chart shows at most this many of the largest effects.
+inline constexpr int ParetoMaxBars = 40;
+// The effect plots label at most this many significant effects, the largest.
+inline constexpr std::size_t EffectLabels = 15;
 // The interaction matrix shows the pairs of at most this many factors.
 inline constexpr int InteractionMatrixFactors = 6;
 
