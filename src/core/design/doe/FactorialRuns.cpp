@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "common/Sentinels.h"
-#include "common/TextUtils.h"
 #include "worksheet/DataList.h"
 #include "worksheet/Worksheet.h"
 

@@ -36,7 +36,9 @@ void ExpectSameFit(const LeastSquaresFit& a, const LeastSquaresFit& b) {
     for (std::size_t j = 0; j < a.coefficients.size(); ++j) {
         EXPECT_NEAR(static_cast<double>(a.coefficients[j]), static_cast<double>(b.coefficients[j]), 1e-10) << j;
         EXPECT_NEAR(static_cast<double>(a.inverseDiagonal[j]), static_cast<double>(b.inverseDiagonal[j]), 1e-12) << j;
-        if (j > 0) EXPECT_NEAR(static_cast<double>(a.sequentialSS[j]), static_cast<double>(b.sequentialSS[j]), 1e-8) << j;
+        if (j > 0) {
+            EXPECT_NEAR(static_cast<double>(a.sequentialSS[j]), static_cast<double>(b.sequentialSS[j]), 1e-8) << j;
+        }
     }
     for (std::size_t r = 0; r < a.fitted.size(); ++r) {
         EXPECT_NEAR(static_cast<double>(a.fitted[r]), static_cast<double>(b.fitted[r]), 1e-10) << r;
