@@ -142,6 +142,8 @@ private slots:
         QTest::newRow("power curves") << 2100 << registered("TPowerForm");
         QTest::newRow("random sequences") << 1900 << registered("TRandomForm");
         QTest::newRow("expected mean squares") << 2200 << registered("TEMS_form");
+        QTest::newRow("create factorial design") << 8300 << registered("TFactorialDesignForm");
+        QTest::newRow("analyse factorial design") << help_topic::FactorialAnalysis << registered("TForm_FactorialAnalysis");
         QTest::newRow("capability six-pack") << help_topic::SixPack << registered("TForm_SixPack");
         QTest::newRow("attribute capability") << help_topic::AttributeCapability << registered("TForm_AttrCapability");
         QTest::newRow("pareto chart") << help_topic::Pareto << registered("TForm_Pareto");

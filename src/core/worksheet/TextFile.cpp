@@ -304,6 +304,7 @@ ReadOutcome ReadLines(ReadSheet& out, std::FILE* f, bool utf8, std::uint64_t fil
     std::array<std::string, 4> descriptionText;
     std::array<bool, 4> descriptionSeen{};
     std::array<bool, 4> descriptionTab{};
+    std::vector<std::string> comments;
 
     LineReader reader(f);
     std::string_view raw;
@@ -338,7 +339,10 @@ ReadOutcome ReadLines(ReadSheet& out, std::FILE* f, bool utf8, std::uint64_t fil
             }
         }
 
-        if (!line.empty() && line[0] == '*') line = {};
+        if (!line.empty() && line[0] == '*') {
+            if (line.substr(0, KeptCommentPrefix.size()) == KeptCommentPrefix) comments.emplace_back(line);
+            continue;
+        }
         if (!line.empty() && line.find(':') != std::string_view::npos) {
             if (int d = DescriptionLineRow(line)) {
                 // The character after the colon is a separator and is
@@ -386,6 +390,7 @@ ReadOutcome ReadLines(ReadSheet& out, std::FILE* f, bool utf8, std::uint64_t fil
     }
     if (reader.failed()) return ReadOutcome::ReadError;
     ws.EndLoad();
+    ws.SetCommentLines(std::move(comments));
     std::vector<std::string_view> values;
     for (int d = 0; d < 4; ++d) {
         if (!descriptionSeen[d]) continue;
@@ -518,6 +523,8 @@ public:
         out_.clear();
         out_.reserve(1 << 20);
         if (bom_) out_.append("\xEF\xBB\xBF");
+        if (!selection_)
+            for (const auto& comment : ws_.CommentLines()) Emit(CommentLine(comment));
 
         std::vector<std::string> descLines;
         if (descriptions_ && !selection_) {
@@ -591,6 +598,8 @@ private:
         if (descriptions_ && !selection_)
             for (int c = 1; c <= ws_.ColumnCount() && cp1252_; ++c)
                 for (int d = 1; d <= 4; ++d) check(ws_.Description(d, c));
+        if (!selection_)
+            for (const auto& comment : ws_.CommentLines()) check(comment);
         if (cp1252_ && nonAscii && readsAsUtf8) {
             cp1252_ = false;
             bom_ = true;
@@ -603,6 +612,17 @@ private:
         else
             out_.append(line);
         out_.append("\r\n");
+    }
+
+    // A comment line keeps its tabs (the reader takes the line whole) but no
+    // line break, and always begins with the "*" that makes it one.
+    static std::string CommentLine(std::string_view comment) {
+        std::string line;
+        if (comment.empty() || comment.front() != '*') line.push_back('*');
+        line.append(comment);
+        for (char& c : line)
+            if (c == '\r' || c == '\n') c = ' ';
+        return line;
     }
 
     void ComposeRow(int r, std::string& line, bool keepLastColumn) {

@@ -2,7 +2,9 @@
 // Text data files: the worksheet as plain text. One line per row, cells
 // separated by tabs (comma- and space-separated lines are read too), an
 // optional first line of column names, "Title:", "USL:", "Target:" and "LSL:"
-// description lines, and "*" comment lines.
+// description lines, and "*" comment lines. Comment lines are notes the
+// reader skips, except the record lines of a factorial design ("*Design" and
+// a tab), which the worksheet keeps and the writer puts back at the top.
 //
 // The writer always writes the tab-separated form with CR LF line ends, in
 // Windows-1252 when every character fits and those bytes cannot be mistaken
@@ -19,6 +21,9 @@
 namespace amx {
 
 // ---- line syntax (shared by the reader, the writer and the editor's paste) --
+
+// The start of the comment lines a worksheet keeps (DesignRecord.h).
+inline constexpr std::string_view KeptCommentPrefix = "*Design\t";
 
 // The cells of a data line: split at tabs if it has one, else at commas if it
 // has one, else at runs of blanks; each cell trimmed of blanks and control

@@ -41,6 +41,7 @@ Worksheet::Column Worksheet::MakeColumn(int number) {
 void Worksheet::Clear() {
     columns_.clear();
     columns_.push_back(MakeColumn(1));
+    commentLines_.clear();
     rows_ = 1;
     Touch();
 }

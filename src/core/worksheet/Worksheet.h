@@ -2,7 +2,9 @@
 // The worksheet text: what the user sees and edits in the data editor. A grid
 // of text cells with one name per column and four description rows ("Title:",
 // "USL:", "Target:", "LSL:"). Analyses never read this text directly; they go
-// through the numeric view (DataList.h).
+// through the numeric view (DataList.h). It also keeps the comment lines
+// that record a factorial design made in it (DesignRecord.h), so a save
+// writes them back and a load brings them again.
 //
 // Indexing is 1-based on both axes, as in the rest of the program: columns
 // 1..ColumnCount(), rows 1..RowCount(). Row 0 of the editor's grid is the names
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace amx {
@@ -88,6 +91,16 @@ public:
     // a whole number other than the column's own, becomes "Col" + column. So
     // default names follow the columns when they move.
     void RepairColumnNames();
+
+    // --- comment lines ------------------------------------------------------
+    // "*" lines for the top of a text file, each with its "*", in file order
+    // (the text reader keeps only the design record's). Editing cells leaves
+    // them; Clear() and every load replace them.
+    const std::vector<std::string>& CommentLines() const { return commentLines_; }
+    void SetCommentLines(std::vector<std::string> lines) {
+        commentLines_ = std::move(lines);
+        Touch();
+    }
 
     // --- shape ---------------------------------------------------------------
     // Inserted rows are empty. Insert rows before `beforeRow` (1..RowCount()+1).
@@ -167,6 +180,7 @@ private:
     void Touch() { ++revision_; }
 
     std::vector<Column> columns_;
+    std::vector<std::string> commentLines_;
     int rows_ = 1;
     std::uint64_t revision_ = 0;
 };

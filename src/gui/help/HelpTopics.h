@@ -30,6 +30,7 @@ inline constexpr int Ewma = 8020;
 inline constexpr int RunChart = 8030;
 inline constexpr int ChartPerformance = 8040;
 inline constexpr int DatabaseQuery = 8400;
+inline constexpr int FactorialAnalysis = 8350;
 inline constexpr int StatisticsFiles = 8410;
 inline constexpr int GaugeRR = 8200;
 inline constexpr int GaugeType1 = 8210;

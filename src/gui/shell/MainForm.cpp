@@ -260,6 +260,9 @@ void TAmbroluxMainForm::BuildMenus() {
     AddWindowItem(design, "&Sample Size", "SampleSize1", "TSampleSizeForm");
     AddWindowItem(design, "&Power Curves", "PowerCurves1", "TPowerForm");
     AddWindowItem(design, "&Expected Mean Squares", "EMS1", "TEMS_form");
+    design->addSeparator();
+    AddWindowItem(design, "&Create Factorial Design...", "CreateFactorialDesign1", "TFactorialDesignForm");
+    AddWindowItem(design, "&Analyse Factorial Design...", "AnalyseFactorial1", "TForm_FactorialAnalysis");
 
     QMenu* dist = bar->addMenu("&Distributions");
     dist->setObjectName("DistributionsMenu");

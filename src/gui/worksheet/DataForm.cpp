@@ -691,6 +691,17 @@ bool TDataForm::QueryToDataGrid(const QueryRequest& request) {
     });
 }
 
+bool TDataForm::NewWorksheetFrom(Worksheet sheet) {
+    return ReplaceWorksheet([&] {
+        ReadSheet read;
+        read.sheet = std::move(sheet);
+        read.hasNames = true;
+        if (!InstallReadSheet(S(), std::move(read), {})) return false;
+        SetFileModified(true);
+        return true;
+    });
+}
+
 bool TDataForm::OpenDatabaseQuery() {
     TDatabaseQueryForm form(this, isVisible() ? this : nullptr);
     return form.exec() == QDialog::Accepted;

@@ -76,6 +76,9 @@ public:
     bool FileToDataGrid(const QString& fileName);
     // The whole result of a query as the worksheet, with a Cancel button.
     bool QueryToDataGrid(const QueryRequest& request);
+    // A worksheet a window made (a new design) as the worksheet, in no file
+    // yet and so marked modified.
+    bool NewWorksheetFrom(Worksheet sheet);
     // The "Open Database Query" window; true when a result became the worksheet.
     bool OpenDatabaseQuery();
     bool Save();

@@ -299,6 +299,9 @@ TEST_F(XlsxTest, SavedWorkbookOpensAsTheSameWorksheet) {
         ASSERT_TRUE(FileToDataGrid(second, Path("copy.xlsx"))) << LastMessage();
         EXPECT_EQ(Names(second.worksheet), Names(first.worksheet));
         EXPECT_EQ(Cells(second.worksheet), Cells(first.worksheet));
+        // A workbook has no place for the comment lines of a text worksheet
+        // (a factorial design's record among them).
+        first.worksheet.SetCommentLines({});
         EXPECT_EQ(WorksheetFileText(second.worksheet, true, false, true),
                   WorksheetFileText(first.worksheet, true, false, true));
     }
