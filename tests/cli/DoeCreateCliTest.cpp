@@ -67,6 +67,25 @@ TEST_F(DoeCreateCli, WritesAWorksheetThatRemembersItsDesign) {
     EXPECT_EQ(amx::test::ReadWholeFile(file), amx::test::ReadWholeFile(again));
 }
 
+// --center counts the center points (as --center-points does); the center
+// values have their own option.
+TEST_F(DoeCreateCli, CenterCountsCenterPoints) {
+    const std::string file = Out("center.amx");
+    const auto r = RunCli("doe-create --factors Temp,Time --low 10,1 --high 20,3 --center 3 --center-values 14,2 "
+                          "--no-random '" + file + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    amx::Session s;
+    amx::RecordingMessages messages;
+    s.messages = &messages;
+    ASSERT_TRUE(amx::FileToDataGrid(s, file));
+    const auto d = amx::WorksheetDesign(s.worksheet);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->centerPoints, 3);
+    EXPECT_EQ(d->factors[0].center, 14);
+    EXPECT_EQ(s.worksheet.RowCount(), 7);
+    EXPECT_EQ(s.worksheet.Cell(5, 7), "14");  // the last run is a center point
+}
+
 TEST_F(DoeCreateCli, RefusesBadSetups) {
     struct Case {
         const char* args;

@@ -42,7 +42,7 @@ std::string ItemOrEmpty(const std::vector<std::string>& items, std::size_t i) {
     return i < items.size() ? items[i] : std::string();
 }
 
-// The factors from --factors, --low, --high and --center; "" or what is wrong.
+// The factors from --factors, --low, --high and --center-values; "" or what is wrong.
 std::string ReadFactors(const DoeCreateOptions& o, FactorialDesign& d) {
     const auto names = SplitList(o.factors);
     // Levels keep their places: "10,,5" leaves the second factor's level at its default.
@@ -130,9 +130,8 @@ const CliCommandRegistration kDoeCreate{kCommand, "create a two-level factorial 
         ->group("Design");
     app.add_option("--low", o->low, "low levels, comma-separated, numbers or texts (default -1 each)")->group("Design");
     app.add_option("--high", o->high, "high levels, comma-separated (default 1 each)")->group("Design");
-    app.add_option("--center", o->center,
-                   "center VALUES of the numeric factors, comma-separated (default the midpoints); the number\n"
-                   "of center points is --center-points")
+    app.add_option("--center-values", o->center,
+                   "center values of the numeric factors, comma-separated (default the midpoints)")
         ->group("Design");
     auto* runs = app.add_option("--runs", o->runs, "corner runs per replicate: a fraction from the standard table")
                      ->check(CLI::Range(4, 32768))
@@ -145,7 +144,7 @@ const CliCommandRegistration kDoeCreate{kCommand, "create a two-level factorial 
     app.add_option("--replicates", o->replicates, "replicates of the corner runs, 1-10 (default 1)")
         ->check(CLI::Range(1, 10))
         ->group("Design");
-    app.add_option("--center-points", o->centerPoints,
+    app.add_option("--center,--center-points", o->centerPoints,
                    "center points per block, 0-20 (with one block, the total; default 0)")
         ->check(CLI::Range(0, 20))
         ->group("Design");
