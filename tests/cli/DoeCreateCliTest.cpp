@@ -98,7 +98,7 @@ TEST_F(DoeCreateCli, RefusesBadSetups) {
                                        "generators."},
         {"--factors A,B,C --low x,1,2 --high y,3,4 --center-points 2",
          "Center points need numeric factors: A has text levels."},
-        {"--factors A,B,C --generators C=AB --runs 8", "1 generators give 4 runs, not 8."},
+        {"--factors A,B,C --generators C=AB --runs 8", "1 generator gives 4 runs, not 8."},
         {"--factors A,B --low 1 --high 1", "Factor A: the low and high levels are the same."},
         {"--factors A,B,C --blocks 4 --block-generators AB,BC,AC", "4 blocks need 2 block generators."},
         {"--factors A,B,C --blocks 4 --block-generators AB,ABC", "The block generators confound the main effect C "

@@ -69,7 +69,8 @@ std::string ChooseFraction(const DoeCreateOptions& o, FactorialDesign& d) {
         d.generators = SplitGeneratorList(o.generators);
         const int p = static_cast<int>(d.generators.size());
         if (o.runs && p < k && *o.runs != 1 << (k - p))
-            return std::to_string(p) + " generators give " + std::to_string(1 << (k - p)) + " runs, not " +
+            return std::to_string(p) + (p == 1 ? " generator gives " : " generators give ") +
+                   std::to_string(1 << (k - p)) + " runs, not " +
                    std::to_string(*o.runs) + ".";
         return "";
     }
