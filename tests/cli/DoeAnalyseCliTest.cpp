@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "CliRunner.h"
 
 namespace {
@@ -46,6 +48,16 @@ TEST(DoeAnalyseCli, ReportAndFullPrecisionTables) {
     ASSERT_EQ(csv.code, 0) << csv.err;
     EXPECT_TRUE(Has(csv.out, "Lack of Fit,1,52.5625,52.5625,2.957")) << csv.out;
     EXPECT_TRUE(Has(csv.out, "Pure Error,11,195.5,17.77272727272727")) << csv.out;
+
+    // --rtf keeps the report as rich text beside the printed tables.
+    const auto rtf = std::filesystem::temp_directory_path() / ("amx-doe-" + std::to_string(::getpid()) + ".rtf");
+    const auto saved = RunCli("doe-analyse " + kFiltration + " --response Filtration --rtf '" + rtf.string() + "'");
+    ASSERT_EQ(saved.code, 0) << saved.err;
+    std::ifstream in(rtf);
+    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(rtf);
+    EXPECT_TRUE(Has(body, "{\\rtf")) << body.substr(0, 80);
+    EXPECT_TRUE(Has(body, "Lenth's Pseudo Standard Error")) << body.substr(0, 400);
 }
 
 TEST(DoeAnalyseCli, Refusals) {

@@ -35,7 +35,7 @@ int DoeAnalyseUsage(const std::string& problem) { return UsageError("doe-analyse
 
 struct DoeAnalyseOptions {
     DataSource source;
-    std::string response, terms, page;
+    std::string response, terms, page, rtfPath;
     int order = 0, decimals = 4;
     bool noBlocks = false, blackAndWhite = false;
     std::string svgBase, pngBase;
@@ -114,8 +114,7 @@ int RunDoeAnalyse(const DoeAnalyseOptions& o) {
                                                             {"summary", DoeFitSummaryTable(s, a, o.decimals)},
                                                             {"anova", DoeAnovaTable(s, a, o.decimals)}};
     if (a.usesLenth) tables.insert(tables.begin() + 1, {"lenth", DoeLenthTable(s, a, o.decimals)});
-    const std::string noRtf;
-    const GaugeRunOutput output{"doe-analyse", o.output, s.DataFilename, o.page, noRtf};
+    const GaugeRunOutput output{"doe-analyse", o.output, s.DataFilename, o.page, o.rtfPath};
     if (const int code = WriteGaugeRun(s, output, tables, pane); code != 0) return code;
     if (o.svgBase.empty() && o.pngBase.empty()) return 0;
     return WriteCharts(o, FactorialChartData(s, *design, a));
@@ -155,6 +154,7 @@ const CliCommandRegistration kDoeAnalyse{
         AddChartSizeOptions(app, o->width, o->height, files);
         app.add_flag("--bw", o->blackAndWhite, "black and white")->group(files);
         AddFormatOption(app, o->output);
+        app.add_option("--rtf", o->rtfPath, "also save the report as rich text")->type_name("PATH")->group("Output");
         app.footer(
             "Exit status: 0 when the analysis was made; 1 when the data were refused (the message goes to\n"
             "stderr); 2 on bad usage.");
