@@ -274,7 +274,8 @@ TEST(DesignLayoutTest, ReportShowsSummaryRelationAndAliases) {
     const ResultTable summary = DesignReportTables(d, layout).front();
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"Factors", "5"}, {"Base runs", "16"}, {"Total runs", "20"}, {"Resolution", "V"}, {"Fraction", "1/2"}};
-    for (const auto& [item, value] : rows) {
+    for (const auto& [name, value] : rows) {
+        const std::string& item = name;  // clang 14 (the sanitizer build) cannot capture a structured binding
         auto row = std::find_if(summary.rows.begin(), summary.rows.end(), [&](auto& r) { return r[0] == item; });
         ASSERT_NE(row, summary.rows.end()) << item;
         EXPECT_EQ((*row)[1], value) << item;
