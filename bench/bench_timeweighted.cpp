@@ -59,11 +59,11 @@ void BM_LoadSeries(benchmark::State& state) {
 BENCHMARK(BM_LoadSeries)->Unit(benchmark::kMillisecond);
 
 // Every row of a table of points as the command line writes it: aligned
-// text lines (each cell made twice, for the widths and for the line) or CSV.
+// text lines or CSV.
 std::size_t TextLineBytes(const LazyResultTable& t) {
-    std::size_t bytes = 0;
-    ForEachResultTableLine(ResultTableRows(t), [&bytes](std::string_view line) { bytes += line.size() + 1; });
-    return bytes;
+    std::string text;
+    AppendResultTableLines(ResultTableRows(t), text);
+    return text.size();
 }
 
 std::size_t CsvBytes(const LazyResultTable& t) {

@@ -155,13 +155,13 @@ void ResultOutput::WriteTable(const std::string& name, const ResultTableRows& ta
         AppendResultTableCsv(table, tableTexts_.back());
         return;
     }
-    std::printf("%s\n", table.Caption().c_str());
-    const auto print = [](std::string_view line) { std::printf("%.*s\n", static_cast<int>(line.size()), line.data()); };
+    std::string text = table.Caption() + "\n";
     if (options_.tabs)
-        ForEachResultTableTabLine(table, print);
+        AppendResultTableTabLines(table, "\n", text);
     else
-        ForEachResultTableLine(table, print);
-    std::printf("\n");
+        AppendResultTableLines(table, text);
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 int ResultOutput::Finish() {

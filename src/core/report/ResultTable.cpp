@@ -128,19 +128,27 @@ namespace {
 // Below this many rows a second thread costs more than it saves.
 constexpr std::size_t ParallelRows = 50000;
 
+// part(0) and part(1) at once on two threads, or part(0) alone.
+template <class Part>
+void OneOrTwoAtOnce(bool two, const Part& part) {
+    if (!two) {
+        part(0);
+        return;
+    }
+    std::thread second([&] { part(1); });
+    part(0);
+    second.join();
+}
+
+bool SplitRows(std::size_t rows) { return rows >= ParallelRows && std::thread::hardware_concurrency() >= 2; }
+
 // Rows [0, rows) as one chunk, or two halves made at once.
 template <class Chunk, class Make>
 std::vector<Chunk> InRowChunks(std::size_t rows, const Make& make) {
-    const bool split = rows >= ParallelRows && std::thread::hardware_concurrency() >= 2;
+    const bool split = SplitRows(rows);
     std::vector<Chunk> chunks(split ? 2 : 1);
-    if (!split) {
-        make(0, rows, chunks[0]);
-        return chunks;
-    }
-    const std::size_t half = rows / 2;
-    std::thread second([&] { make(half, rows, chunks[1]); });
-    make(0, half, chunks[0]);
-    second.join();
+    const std::size_t half = split ? rows / 2 : rows;
+    OneOrTwoAtOnce(split, [&](int i) { i == 0 ? make(0, half, chunks[0]) : make(half, rows, chunks[1]); });
     return chunks;
 }
 
@@ -151,32 +159,30 @@ std::vector<std::string> RowChunkTexts(const ResultTableRows& t,
     return InRowChunks<std::string>(t.Count(), make);
 }
 
-void ForEachResultTableTabLine(const ResultTableRows& t, const std::function<void(std::string_view line)>& emit) {
+void AppendResultTableTabLines(const ResultTableRows& t, std::string_view lineEnd, std::string& out) {
     const std::vector<std::string>& header = t.Header();
-    std::string line;
     for (std::size_t c = 0; c < header.size(); ++c) {
-        if (c) line += '\t';
-        line += header[c];
+        if (c) out += '\t';
+        out += header[c];
     }
-    emit(line);
-    std::vector<ResultCell> cells;
-    for (std::size_t r = 0; r < t.Count(); ++r) {
-        t.Read(r, cells);
-        line.clear();
-        for (std::size_t c = 0; c < header.size(); ++c) {
-            if (c) line += '\t';
-            line += cells[c].text;
+    out += lineEnd;
+    const auto rows = [&t, &header, lineEnd](std::size_t begin, std::size_t end, std::string& text) {
+        std::vector<ResultCell> cells;
+        for (std::size_t r = begin; r < end; ++r) {
+            t.Read(r, cells);
+            for (std::size_t c = 0; c < header.size(); ++c) {
+                if (c) text += '\t';
+                text += cells[c].text;
+            }
+            text += lineEnd;
         }
-        emit(line);
-    }
+    };
+    for (const std::string& chunk : RowChunkTexts(t, rows)) out += chunk;
 }
 
 std::string ResultTableText(const ResultTable& t) {
     std::string text;
-    ForEachResultTableTabLine(ResultTableRows(t), [&text](std::string_view line) {
-        text += line;
-        text += "\r\n";
-    });
+    AppendResultTableTabLines(ResultTableRows(t), "\r\n", text);
     return text;
 }
 
@@ -200,12 +206,9 @@ void TrimLineEnd(std::string& line) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
 }
 
-}  // namespace
-
-namespace {
-
 // Cells' texts kept end to end in one buffer, with their column widths.
 struct CellTexts {
+    std::size_t rows = 0;
     std::string texts;
     std::vector<std::size_t> ends;
     std::vector<std::size_t> width;
@@ -213,6 +216,7 @@ struct CellTexts {
 
 void CollectCellTexts(const ResultTableRows& t, std::size_t begin, std::size_t end, CellTexts& out) {
     const std::size_t columns = t.Header().size();
+    out.rows = end - begin;
     out.width.assign(columns, 0);
     out.ends.reserve((end - begin) * columns);
     std::vector<ResultCell> cells;
@@ -231,15 +235,33 @@ void CollectCellTexts(const ResultTableRows& t, std::size_t begin, std::size_t e
     }
 }
 
+// The lines of one chunk's cells, each ending in a line feed.
+void LayOutLines(const CellTexts& chunk, const std::vector<std::size_t>& width, std::string& out) {
+    const std::size_t columns = width.size();
+    const std::string_view texts = chunk.texts;
+    std::string line;
+    std::size_t begin = 0, cell = 0;
+    for (std::size_t r = 0; r < chunk.rows; ++r) {
+        line.clear();
+        for (std::size_t c = 0; c < columns; ++c, ++cell) {
+            AppendAlignedCell(line, c, texts.substr(begin, chunk.ends[cell] - begin), width[c]);
+            begin = chunk.ends[cell];
+        }
+        TrimLineEnd(line);
+        out += line;
+        out += '\n';
+    }
+}
+
 }  // namespace
 
-void ForEachResultTableLine(const ResultTableRows& t, const std::function<void(std::string_view line)>& emit) {
+void AppendResultTableLines(const ResultTableRows& t, std::string& out) {
     const std::vector<std::string>& header = t.Header();
     const std::size_t columns = header.size();
     // The widths need every cell before the first line: the cells are made
     // once, into buffers, and the lines laid out from those.
     const std::vector<CellTexts> chunks = InRowChunks<CellTexts>(
-        t.Count(), [&t](std::size_t begin, std::size_t end, CellTexts& out) { CollectCellTexts(t, begin, end, out); });
+        t.Count(), [&t](std::size_t begin, std::size_t end, CellTexts& texts) { CollectCellTexts(t, begin, end, texts); });
     std::vector<std::size_t> width(columns, 0);
     for (std::size_t c = 0; c < columns; ++c) {
         width[c] = DisplayWidth(header[c]);
@@ -248,25 +270,22 @@ void ForEachResultTableLine(const ResultTableRows& t, const std::function<void(s
     std::string line;
     for (std::size_t c = 0; c < columns; ++c) AppendAlignedCell(line, c, header[c], width[c]);
     TrimLineEnd(line);
-    emit(line);
-    for (const CellTexts& chunk : chunks) {
-        const std::string_view texts = chunk.texts;
-        std::size_t begin = 0;
-        for (std::size_t cell = 0; cell < chunk.ends.size();) {
-            line.clear();
-            for (std::size_t c = 0; c < columns; ++c, ++cell) {
-                AppendAlignedCell(line, c, texts.substr(begin, chunk.ends[cell] - begin), width[c]);
-                begin = chunk.ends[cell];
-            }
-            TrimLineEnd(line);
-            emit(line);
-        }
-    }
+    out += line;
+    out += '\n';
+    std::vector<std::string> blocks(chunks.size());
+    OneOrTwoAtOnce(chunks.size() == 2, [&](int i) { LayOutLines(chunks[i], width, blocks[i]); });
+    for (const std::string& block : blocks) out += block;
 }
 
 std::vector<std::string> ResultTableLines(const ResultTable& t) {
+    std::string text;
+    AppendResultTableLines(ResultTableRows(t), text);
     std::vector<std::string> lines;
-    ForEachResultTableLine(ResultTableRows(t), [&lines](std::string_view line) { lines.emplace_back(line); });
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t end = text.find('\n', begin);
+        lines.emplace_back(text, begin, end - begin);
+        begin = end + 1;
+    }
     return lines;
 }
 

@@ -96,14 +96,14 @@ std::vector<std::string> RowChunkTexts(const ResultTableRows& t,
 
 // The table as the grid copies it: tab-separated, CR LF after every row.
 std::string ResultTableText(const ResultTable& t);
-// Its lines (header first) without the line ends, one at a time.
-void ForEachResultTableTabLine(const ResultTableRows& t, const std::function<void(std::string_view line)>& emit);
+// Its lines (header first), each followed by `lineEnd`, appended to `out`.
+void AppendResultTableTabLines(const ResultTableRows& t, std::string_view lineEnd, std::string& out);
 // The table as aligned lines for a fixed-pitch font: row titles left-aligned,
 // values right-aligned, two blanks between columns.
 std::vector<std::string> ResultTableLines(const ResultTable& t);
-// The same lines handed over one at a time (a lazy table's cells are made
-// twice: once for the column widths, once for the lines).
-void ForEachResultTableLine(const ResultTableRows& t, const std::function<void(std::string_view line)>& emit);
+// The same lines, each followed by a line feed, appended to `out` (a lazy
+// table's cells are made once).
+void AppendResultTableLines(const ResultTableRows& t, std::string& out);
 // RFC 4180 CSV: header then rows, LF line ends, cells without their outer
 // blanks, a field quoted when it holds a comma, a quote or a line break. A
 // number cell with a value is written as that value in full (the shortest

@@ -124,8 +124,11 @@ TEST(ResultTable, LazyTablesWriteLikeStoredOnes) {
         for (std::size_t r = 0; r < rows; ++r)
             stored.AddRow({lazy.cell(r, 0), lazy.cell(r, 1), lazy.cell(r, 2), lazy.cell(r, 3)});
         SCOPED_TRACE(rows);
+        std::string text;
+        AppendResultTableLines(ResultTableRows(lazy), text);
         std::vector<std::string> lines;
-        ForEachResultTableLine(ResultTableRows(lazy), [&lines](std::string_view l) { lines.emplace_back(l); });
+        for (std::size_t begin = 0; begin < text.size(); begin = text.find('\n', begin) + 1)
+            lines.push_back(text.substr(begin, text.find('\n', begin) - begin));
         EXPECT_EQ(lines, ResultTableLines(stored));
         // Every row once, in order, across the halves.
         ASSERT_EQ(lines.size(), rows + 1);
@@ -135,10 +138,7 @@ TEST(ResultTable, LazyTablesWriteLikeStoredOnes) {
         AppendResultTableCsv(ResultTableRows(lazy), csv);
         EXPECT_EQ(csv, ResultTableCsv(stored));
         std::string tabs;
-        ForEachResultTableTabLine(ResultTableRows(lazy), [&tabs](std::string_view l) {
-            tabs += l;
-            tabs += "\r\n";
-        });
+        AppendResultTableTabLines(ResultTableRows(lazy), "\r\n", tabs);
         EXPECT_EQ(tabs, ResultTableText(stored));
     }
 }
