@@ -154,10 +154,6 @@ std::vector<Chunk> InRowChunks(std::size_t rows, const Make& make) {
 
 }  // namespace
 
-std::vector<std::string> RowChunkTexts(const ResultTableRows& t,
-                                       const std::function<void(std::size_t begin, std::size_t end, std::string& out)>& make) {
-    return InRowChunks<std::string>(t.Count(), make);
-}
 
 void AppendResultTableTabLines(const ResultTableRows& t, std::string_view lineEnd, std::string& out) {
     const std::vector<std::string>& header = t.Header();
@@ -177,7 +173,7 @@ void AppendResultTableTabLines(const ResultTableRows& t, std::string_view lineEn
             text += lineEnd;
         }
     };
-    for (const std::string& chunk : RowChunkTexts(t, rows)) out += chunk;
+    for (const std::string& chunk : InRowChunks<std::string>(t.Count(), rows)) out += chunk;
 }
 
 std::string ResultTableText(const ResultTable& t) {
@@ -311,7 +307,7 @@ void AppendResultTableCsv(const ResultTableRows& t, std::string& out) {
             text += '\n';
         }
     };
-    for (const std::string& chunk : RowChunkTexts(t, rows)) out += chunk;
+    for (const std::string& chunk : InRowChunks<std::string>(t.Count(), rows)) out += chunk;
 }
 
 std::string ResultTableCsv(const ResultTable& t) {

@@ -88,12 +88,6 @@ private:
     const LazyResultTable* lazy_ = nullptr;
 };
 
-// The output of a table's body rows made in consecutive chunks: two at once
-// on two threads when the table is large, one otherwise. `make(begin, end,
-// out)` writes rows [begin, end) into `out`; the chunks come back in order.
-std::vector<std::string> RowChunkTexts(const ResultTableRows& t,
-                                       const std::function<void(std::size_t begin, std::size_t end, std::string& out)>& make);
-
 // The table as the grid copies it: tab-separated, CR LF after every row.
 std::string ResultTableText(const ResultTable& t);
 // Its lines (header first), each followed by `lineEnd`, appended to `out`.
