@@ -12,6 +12,7 @@
 #include "engine/descriptive/NormalityLimits.h"
 #include "engine/descriptive/SampleData.h"
 #include "engine/descriptive/SessionSample.h"
+#include "engine/descriptive/SortValues.h"
 #include "engine/distributions/Distributions.h"
 #include "session/Session.h"
 #include "spc/ControlConstants.h"
@@ -299,13 +300,6 @@ std::vector<int> ColumnsOfItem(const Session& s, const TRunInfo& ri) {
     }
 }
 
-long double Median(std::vector<long double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 // Median moving range / 0.954 of values in worksheet order, on a copy: the
 // moving ranges overwrite the sample they are taken from.
 double IndividualsSigma(Session& s, std::span<const double> inOrder) {
@@ -377,8 +371,8 @@ double SubgroupSigma(Session& s, const CapabilitySelection& sel, const TRunInfo&
         sds.push_back(std::sqrt(ss / static_cast<long double>(g.size() - 1)));
     }
     if (sizes.empty()) return SigmaNotAvailable;
-    const long long size = std::llround(Median(sizes));
-    const long double sigma = SigmaFromMedianStdDev(s, size, Median(sds));
+    const long long size = std::llround(MedianOf(sizes));
+    const long double sigma = SigmaFromMedianStdDev(s, size, MedianOf(sds));
     return std::isfinite(sigma) && sigma > 0 ? static_cast<double>(sigma) : SigmaNotAvailable;
 }
 

@@ -1,23 +1,13 @@
 #include "design/doe/LenthPse.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "common/CommonState.h"
+#include "engine/descriptive/SortValues.h"
 #include "engine/distributions/Distributions.h"
 
 namespace amx {
-
-namespace {
-
-long double Median(std::vector<long double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-}  // namespace
 
 LenthEstimate LenthPseudoStandardError(CommonState& cs, std::span<const long double> effects) {
     LenthEstimate e;
@@ -25,12 +15,12 @@ LenthEstimate LenthPseudoStandardError(CommonState& cs, std::span<const long dou
     if (e.effects < 3) return e;
     std::vector<long double> abs;
     for (long double c : effects) abs.push_back(std::fabs(c));
-    e.s0 = 1.5L * Median(abs);
+    e.s0 = 1.5L * MedianOf(abs);
     std::vector<long double> small;
     for (long double a : abs)
         if (a < 2.5L * e.s0) small.push_back(a);
     if (small.empty()) return e;
-    e.pse = 1.5L * Median(small);
+    e.pse = 1.5L * MedianOf(small);
     if (!(e.pse > 0)) return e;
     e.df = static_cast<long double>(e.effects) / 3;
     // Two-tailed upper points: 0.05 for t(0.975), 1 - 0.95^(1/m) for t(γ).

@@ -85,4 +85,11 @@ void SortValues(std::span<double> values) {
     for (std::size_t i = 0; i < n; ++i) own[i] = ValueOf(inSpare ? spare[i] : load(own + i));
 }
 
+long double MedianOf(std::vector<long double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t m = values.size() / 2;
+    return values.size() % 2 ? values[m] : (values[m - 1] + values[m]) / 2;
+}
+
 }  // namespace amx

@@ -5,9 +5,14 @@
 // time on a million values. Equal values stay equal, so every statistic taken
 // from the sorted sample is unchanged; only -0 and +0 keep a fixed order.
 #include <span>
+#include <vector>
 
 namespace amx {
 
 void SortValues(std::span<double> values);
+
+// The middle value, or the mean of the two middle ones for an even count; 0
+// for none.
+long double MedianOf(std::vector<long double> values);
 
 }  // namespace amx
